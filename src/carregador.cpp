@@ -1,0 +1,28 @@
+#include "carregador.h"
+
+#include <string>
+
+bool fileExists(std::string_view filename) {
+  return consulta_entrada(filename) == Entrada::outra;
+}
+
+Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo) {
+  if (!fileExists(nomearquivo)) {
+    std::string aviso = "\nler_arquivo_e_jogar_em_string - Arquivo NÃO encontrado: ";
+    aviso += nomearquivo;
+    aviso += '\n';
+    escreve(Fluxo::erro, aviso);
+  }
+  // The read is attempted even when the test above failed: the host's own
+  // error text then says why.
+  Leitura leitura = le_arquivo_inteiro(nomearquivo);
+  if (leitura.operacao) {
+    std::string falha = leitura.operacao;
+    falha += ' ';
+    falha += nomearquivo;
+    falha += ": ";
+    falha += descreve_erro(leitura.erro);
+    escreve(Fluxo::saida, falha);
+  }
+  return std::move(leitura.bytes);
+}

@@ -1,0 +1,14 @@
+// File loader: turns the lookup path into the file's whole content.
+#pragma once
+
+#include <string_view>
+
+#include "plataforma.h"
+
+// True when the host's metadata query on the path succeeds and the entry is
+// not a directory.
+bool fileExists(std::string_view filename);
+
+// Reads the whole file, writing the tool's own diagnostics; a missing or
+// unreadable file yields what could be read, usually nothing.
+Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo);

@@ -1,0 +1,58 @@
+// quorvex: counts the non-overlapping occurrences of a word in a file and
+// exits with the count, so that a batch file can read it from ERRORLEVEL.
+#include <cstdint>
+#include <string>
+
+#include "busca.h"
+#include "carregador.h"
+#include "plataforma.h"
+#include "texto.h"
+
+const Texto wversao = "30.03.2023 11:40";
+
+Texto converteintparastring(int64_t variavel) {
+  // Work on the magnitude as unsigned so that INT64_MIN needs no special case.
+  uint64_t resto = variavel < 0 ? 0 - uint64_t(variavel) : uint64_t(variavel);
+  char digitos[20];
+  int n = 0;
+  do {
+    digitos[n++] = char('0' + resto % 10);
+    resto /= 10;
+  } while (resto != 0);
+  Texto texto = variavel < 0 ? "-" : "";
+  while (n > 0)
+    texto += digitos[--n];
+  return texto;
+}
+
+int main(int argc, char **argv) {
+  const std::vector<Texto> argumentos = pega_argumentos(argc, argv);
+
+  escreve(Fluxo::erro, "Sintaxe:  quorvex arquivo palavra_procurar");
+  escreve(Fluxo::erro, "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas");
+  escreve(Fluxo::erro, "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia ");
+  escreve(Fluxo::erro, "\nRetorna em errorlevel o numero de linhas");
+  escreve(Fluxo::erro,
+          "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
+
+  if (argumentos.size() != 2) {
+    escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
+    termina(0);
+  }
+  const Texto &warquivo = argumentos[0];
+  const Texto &palavra_atual = argumentos[1];
+
+  escreve(Fluxo::erro, "\nArquivo: " + warquivo);
+  escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
+
+  const Bloco wtexto = ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)));
+  const int64_t wnro_ocorrencias = conta_ocorrencias(wtexto.vista(), palavra_atual);
+
+  escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
+                           " ocorrencia(s) de " + palavra_atual + "\n");
+  escreve(Fluxo::erro, "\nQuorvex - versão " + wversao +
+                           "\nDesenvolvido pela equipe do projeto Quorvex\n");
+
+  // The host takes the low 32 bits; ERRORLEVEL shows them as a signed number.
+  termina(int32_t(uint32_t(uint64_t(wnro_ocorrencias))));
+}
