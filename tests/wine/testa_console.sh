@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs the Windows build in a real console (Wine inside a tmux pane) and
+# checks that the banner's accented words appear as characters on screen:
+# written as raw UTF-8 bytes they would show as code-page garbage instead.
+# Also checks that a redirected stream gets the UTF-8 bytes unchanged.
+#
+#   testa_console.sh QUORVEX_EXE        exit 77 (skipped) without tmux
+set -u
+
+exe=${1:?usage: testa_console.sh QUORVEX_EXE}
+command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
+wine=$(command -v wine || command -v wine64) || { echo "wine not found"; exit 1; }
+export LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-console-XXXXXX")
+# A tmux server of our own, so that ending it touches nothing else.
+socket="quorvex-console-$$"
+termina() {
+  tmux -L "$socket" kill-server 2>/dev/null
+  rm -rf "$dir"
+  [ "${QUORVEX_SEM_ESPERA:-0}" = 1 ] || wineserver -w
+}
+trap termina EXIT
+
+printf 'maçã maçã pera maçã' >"$dir/frutas.txt"
+falhas=0
+falha() { echo "FAIL: $*"; falhas=$((falhas + 1)); }
+
+tmux -L "$socket" new-session -d -x 200 -y 50 -c "$dir" \
+  "'$wine' '$exe' frutas.txt maçã; echo FIM-\$?; sleep 60"
+tela=""
+for _ in $(seq 1 120); do
+  tela=$(tmux -L "$socket" capture-pane -p -J)
+  [[ $tela == *FIM-* ]] && break
+  sleep 0.5
+done
+echo "--- screen:"
+echo "$tela"
+echo "---"
+[[ $tela == *FIM-* ]] || falha "the program did not finish within 60 s"
+[[ $tela == *"FIM-3"* ]] || falha "exit status is not the count 3"
+[[ $tela == *"NÃO procura maiusculas"* ]] || falha "NÃO is not shown as such"
+[[ $tela == *"após chamar o programa"* ]] || falha "após is not shown as such"
+[[ $tela == *"Palavra pesquisar: maçã"* ]] || falha "the non-ASCII word is not echoed as such"
+
+# Off the console, the same texts are the UTF-8 bytes the program holds.
+(cd "$dir" && "$wine" "$exe" frutas.txt maçã >/dev/null 2>erro.txt)
+rc=$?
+[ $rc -eq 3 ] || falha "redirected run exited with $rc, not 3"
+grep -q "NÃO procura" "$dir/erro.txt" || falha "redirected stderr lacks the UTF-8 bytes of NÃO"
+grep -q "Palavra pesquisar: maçã" "$dir/erro.txt" || falha "redirected stderr lacks the word in UTF-8"
+! grep -q $'\r' "$dir/erro.txt" || falha "redirected stderr has CR bytes the program never wrote"
+
+[ $falhas -eq 0 ] && echo "console: ok"
+[ $falhas -eq 0 ]
