@@ -1,0 +1,283 @@
+// Hostile and odd inputs, end to end: special files, broken names, files
+// that change while they are read, huge counts, too little memory, and
+// streams that cannot be written.
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <fstream>
+#include <regex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+#include "executor.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_COM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_COM_ASAN 1
+#endif
+#endif
+
+namespace {
+
+void escreve_arquivo(const fs::path &p, const std::string &conteudo) {
+  std::ofstream(p, std::ios::binary) << conteudo;
+}
+
+// The count on the result line, or -1.
+long long contagem_relatada(const std::string &erro) {
+  std::smatch m;
+  static const std::regex linha("\nEncontrada\\(s\\) ([0-9]+) ocorrencia");
+  return std::regex_search(erro, m, linha) ? std::stoll(m[1]) : -1;
+}
+
+// ---- Names and special files ------------------------------------------------
+
+struct CasoNome {
+  const char *nome;
+  std::function<void(const fs::path &)> prepara;
+  std::string argumento;
+  Roteiro esperado;
+  uint64_t contagem;
+};
+
+void PrintTo(const CasoNome &c, std::ostream *os) { *os << c.nome; }
+
+Roteiro nao_abriu(const std::string &arg, const std::string &caminho, int erro) {
+  return junta(eco(arg, "x"), {nao_encontrado(caminho), falha("open", caminho, erro),
+                                resultado("0", "x")});
+}
+
+std::vector<CasoNome> casos_nome() {
+  const std::string longo(300, 'n');
+  return {
+      {"SymbolicLinkLoop",
+       [](const fs::path &d) {
+         fs::create_symlink("b", d / "a");
+         fs::create_symlink("a", d / "b");
+       },
+       "a", nao_abriu("a", "A", ELOOP), 0},
+      {"NameTooLong", nullptr, longo, nao_abriu(longo, std::string(300, 'N'), ENAMETOOLONG), 0},
+      {"NewlineInName", [](const fs::path &d) { escreve_arquivo(d / "a\nb", "x x"); }, "a\nb",
+       junta(eco("a\nb", "x"), {resultado("2", "x")}), 2},
+      {"ControlCharacterInName", [](const fs::path &d) { escreve_arquivo(d / "a\x01z", "x"); },
+       "a\x01z", junta(eco("a\x01z", "x"), {resultado("1", "x")}), 1},
+      {"MissingInvalidUtf8Name", nullptr, "r\xE9u",
+       nao_abriu("r\xE9u", "R\xEF\xBF\xBDU", ENOENT), 0},
+  };
+}
+
+class Nomes : public ComDiretorio, public testing::WithParamInterface<CasoNome> {};
+
+TEST_P(Nomes, BytesAndStatus) {
+  if (sob_lancador())
+    GTEST_SKIP() << "POSIX names and special files";
+  const CasoNome &c = GetParam();
+  if (c.prepara)
+    c.prepara(dir);
+  confere_execucao(dir, {c.argumento, "x"}, c.esperado, c.contagem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, Nomes, testing::ValuesIn(casos_nome()),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+using Hostis = ComDiretorio;
+
+TEST_F(Hostis, ProcFileContentIsReadDespiteSizeZero) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  confere_execucao(dir, {"/proc/self/status", "Name:"},
+                   junta(eco("/proc/self/status", "Name:"), {resultado("1", "Name:")}), 1);
+}
+
+// A writer that waits for the tool to open the FIFO, so that a broken run
+// cannot hang the test for ever.
+std::thread escritor_fifo(const fs::path &fifo, std::string conteudo) {
+  return std::thread([=] {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int fd;
+    while ((fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 &&
+           std::chrono::steady_clock::now() < limite)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (fd < 0)
+      return;
+    fcntl(fd, F_SETFL, 0);
+    for (std::size_t i = 0; i < conteudo.size();) {
+      const ssize_t n = write(fd, conteudo.data() + i, conteudo.size() - i);
+      if (n <= 0)
+        break;
+      i += std::size_t(n);
+    }
+    close(fd);
+  });
+}
+
+TEST_F(Hostis, Fifo) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  ASSERT_EQ(mkfifo((dir / "canal").c_str(), 0644), 0);
+  // More than one pipe buffer, so the read must loop.
+  std::string conteudo;
+  for (int i = 0; i < 100000; ++i)
+    conteudo += "uva ";
+  const Roteiro esperado = junta(eco("canal", "uva"), {resultado("100000", "uva")});
+  for (bool juntar : {false, true}) {
+    std::thread t = escritor_fifo(dir / "canal", conteudo);
+    Opcoes o;
+    o.juntar = juntar;
+    const Saidas s = executa(dir, {"canal", "uva"}, o);
+    t.join();
+    EXPECT_TRUE(confere(s.erro, esperado, [=](Para f) { return juntar || f == Para::erro; }));
+    EXPECT_EQ(s.status, 100000 & 0xFF);
+  }
+}
+
+TEST_F(Hostis, ProcessSubstitution) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  Opcoes o;
+  o.prefixo = {"bash", "-c", "exec \"$0\" <(printf 'uva, uva e uva') uva"};
+  const Saidas s = executa(dir, {}, o);
+  // bash chooses the descriptor; the echo shows it as given, the lookup path
+  // is its upper-case form, which must still find the pipe.
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(s.erro, m, std::regex("\nArquivo: (/dev/fd/[0-9]+)\n")));
+  EXPECT_TRUE(confere(s.erro, junta(eco(m[1], "uva"), {resultado("3", "uva")}),
+                      [](Para f) { return f == Para::erro; }));
+  EXPECT_EQ(s.saida, "");
+  EXPECT_EQ(s.status, 3);
+}
+
+TEST_F(Hostis, UnreadableFile) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  escreve_arquivo(dir / "segredo", "x");
+  chmod((dir / "segredo").c_str(), 0);
+  // Tests run as root, who may read anything: run the tool as nobody.
+  Opcoes o;
+  o.como_nobody = getuid() == 0;
+  confere_execucao(dir, {"segredo", "x"},
+                   junta(eco("segredo", "x"), {falha("open", "SEGREDO", EACCES), resultado("0", "x")}),
+                   0, o);
+}
+
+// ---- Files that change while they are read ------------------------------------
+
+TEST_F(Hostis, FileThatGrowsWhileRead) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  const std::string bloco(1 << 20, 'u');
+  {
+    std::ofstream f(dir / "cresce", std::ios::binary);
+    for (int i = 0; i < 64; ++i)
+      f << bloco;
+  }
+  std::atomic<bool> parar = false;
+  std::thread t([&] {
+    std::ofstream f(dir / "cresce", std::ios::binary | std::ios::app);
+    for (int i = 0; i < 64 && !parar; ++i)
+      f << bloco << std::flush;
+  });
+  const Saidas s = executa(dir, {"cresce", "u"});
+  parar = true;
+  t.join();
+  const long long n = contagem_relatada(s.erro);
+  EXPECT_GE(n, 64LL << 20);
+  EXPECT_LE(n, 128LL << 20);
+  EXPECT_EQ(s.saida, "");
+  EXPECT_EQ(s.status, int(n & 0xFF));
+}
+
+TEST_F(Hostis, FileThatShrinksWhileRead) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  const std::string bloco(1 << 20, 'u');
+  {
+    std::ofstream f(dir / "encolhe", std::ios::binary);
+    for (int i = 0; i < 128; ++i)
+      f << bloco;
+  }
+  std::thread t([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    truncate((dir / "encolhe").c_str(), 1 << 20);
+  });
+  const Saidas s = executa(dir, {"encolhe", "u"});
+  t.join();
+  const long long n = contagem_relatada(s.erro);
+  EXPECT_GE(n, 1LL << 20);
+  EXPECT_LE(n, 128LL << 20);
+  EXPECT_EQ(s.status, int(n & 0xFF));
+}
+
+// ---- Too little memory ---------------------------------------------------------
+
+#ifndef QUORVEX_COM_ASAN
+TEST_F(Hostis, FileLargerThanTheMemoryCap) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  {
+    std::ofstream f(dir / "grande", std::ios::binary);
+    const std::string bloco(1 << 20, 'u');
+    for (int i = 0; i < 64; ++i)
+      f << bloco;
+  }
+  Opcoes o;
+  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20)};
+  confere_execucao(dir, {"grande", "u"},
+                   junta(eco("grande", "u"), {falha("read", "GRANDE", ENOMEM), resultado("0", "u")}),
+                   0, o);
+}
+
+TEST_F(Hostis, StreamLargerThanTheMemoryCapKeepsWhatWasRead) {
+  if (sob_lancador())
+    GTEST_SKIP();
+  Opcoes o;
+  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c",
+               "exec \"$0\" <(yes u | head -c 67108864) u"};
+  const Saidas s = executa(dir, {}, o);
+  EXPECT_TRUE(std::regex_match(s.saida, std::regex("read /DEV/FD/[0-9]+: Cannot allocate memory")))
+      << s.saida;
+  // What was read before the failure is counted: some, not all, of the u's.
+  const long long n = contagem_relatada(s.erro);
+  EXPECT_GT(n, 0);
+  EXPECT_LT(n, 32LL << 20);
+  EXPECT_EQ(s.status, int(n & 0xFF));
+}
+#endif
+
+// ---- Streams that cannot be written -----------------------------------------------
+
+struct CasoEscrita {
+  const char *nome;
+  Destino erro, saida;
+};
+
+void PrintTo(const CasoEscrita &c, std::ostream *os) { *os << c.nome; }
+
+class EscritaFalha : public ComDiretorio, public testing::WithParamInterface<CasoEscrita> {};
+
+// The missing-file run writes to both streams; the empty word makes its
+// status 1, so a run cut short (status 0, or a signal) shows.
+TEST_P(EscritaFalha, IgnoredAndStatusKept) {
+  Opcoes o;
+  o.erro = GetParam().erro;
+  o.saida = GetParam().saida;
+  const Saidas s = executa(dir, {"nada", ""}, o);
+  EXPECT_EQ(s.status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, EscritaFalha,
+    testing::Values(CasoEscrita{"StderrClosed", Destino::fechado, Destino::pipe},
+                    CasoEscrita{"StdoutClosed", Destino::pipe, Destino::fechado},
+                    CasoEscrita{"BothClosed", Destino::fechado, Destino::fechado},
+                    CasoEscrita{"StderrDiskFull", Destino::cheio, Destino::pipe},
+                    CasoEscrita{"StdoutDiskFull", Destino::pipe, Destino::cheio},
+                    CasoEscrita{"StderrReaderGone", Destino::leitor_foi_embora, Destino::pipe},
+                    CasoEscrita{"StdoutReaderGone", Destino::pipe, Destino::leitor_foi_embora}),
+    [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace

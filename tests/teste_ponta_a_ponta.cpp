@@ -1,0 +1,126 @@
+// End-to-end table: runs the built program on small fixtures and compares the
+// exact bytes of standard error, standard output, both streams on one pipe
+// (which proves the order of the writes) and the exit status.
+//
+// QUORVEX_EXE names the program (default: the one built beside this test);
+// QUORVEX_LANCADOR is a launcher prefix such as "wine". Under a launcher the
+// host's error sentences are the other system's, so they are compared by form.
+#include "executor.h"
+
+#include <cerrno>
+#include <fstream>
+
+namespace {
+
+// ---- The table ------------------------------------------------------------
+
+void escreve_arquivo(const fs::path &p, const std::string &conteudo) {
+  std::ofstream(p, std::ios::binary) << conteudo;
+}
+
+struct Caso {
+  const char *nome;
+  std::function<void(const fs::path &)> prepara;
+  std::vector<std::string> argumentos;
+  Roteiro esperado;
+  uint64_t contagem; // the status is its low bits
+  bool so_posix = false;
+};
+
+std::function<void(const fs::path &)> arquivo(std::string nome, std::string conteudo) {
+  return [=](const fs::path &d) { escreve_arquivo(d / nome, conteudo); };
+}
+
+const std::string utf16_melancia = std::string("m\0e\0l\0a\0n\0c\0i\0a\0", 16);
+
+std::vector<Caso> casos() {
+  return {
+      {"TypicalRun", arquivo("zilk.txt", "melancia doce\nmelancia\r\nmelancia"),
+       {"zilk.txt", "melancia"}, achou("zilk.txt", "melancia", "3"), 3},
+      {"NoArguments", nullptr, {}, erro_argumentos(), 0},
+      {"OneArgument", nullptr, {"zilk.txt"}, erro_argumentos(), 0},
+      {"ThreeArguments", arquivo("zilk.txt", "melancia"), {"zilk.txt", "melancia", "x"},
+       erro_argumentos(), 0},
+      {"NoOccurrence", arquivo("a.txt", "abacaxi"), {"a.txt", "melancia"},
+       achou("a.txt", "melancia", "0"), 0},
+      {"NonOverlappingEven", arquivo("a.txt", "aaaa"), {"a.txt", "aa"}, achou("a.txt", "aa", "2"), 2},
+      {"NonOverlappingOdd", arquivo("a.txt", "aaa"), {"a.txt", "aa"}, achou("a.txt", "aa", "1"), 1},
+      {"CaseSensitive", arquivo("a.txt", "MELANCIA Melancia"), {"a.txt", "melancia"},
+       achou("a.txt", "melancia", "0"), 0},
+      {"SpansLineEnds", arquivo("a.txt", "fim\r\ninicio fim\r\ninicio"), {"a.txt", "fim\r\ninicio"},
+       achou("a.txt", "fim\r\ninicio", "2"), 2},
+      {"NulBytesAreOrdinary", arquivo("a.txt", std::string("ab\0ab\0\0ab", 10)), {"a.txt", "ab"},
+       achou("a.txt", "ab", "3"), 3},
+      {"ByteOrderMarkKept", arquivo("a.txt", "\xEF\xBB\xBFmelancia"), {"a.txt", "\xEF\xBB\xBFmel"},
+       achou("a.txt", "\xEF\xBB\xBFmel", "1"), 1},
+      {"WordWithSpaces", arquivo("a.txt", "suco de melancia, suco de uva"), {"a.txt", "suco de"},
+       achou("a.txt", "suco de", "2"), 2},
+      {"EmptyWordCountsCharactersPlusOne", arquivo("a.txt", "abcde"), {"a.txt", ""},
+       achou("a.txt", "", "6"), 6},
+      {"EmptyWordCountsStrayBytesOneEach", arquivo("a.txt", "ç\xE2\x82\x41"), {"a.txt", ""},
+       achou("a.txt", "", "5"), 5},
+      {"EmptyFile", arquivo("a.txt", ""), {"a.txt", "x"}, achou("a.txt", "x", "0"), 0},
+      {"EmptyWordOnEmptyFile", arquivo("a.txt", ""), {"a.txt", ""}, achou("a.txt", "", "1"), 1},
+      {"Utf8WordInUtf8File", arquivo("a.txt", "ação, reação e inação"), {"a.txt", "ção"},
+       achou("a.txt", "ção", "3"), 3},
+      {"Utf8WordInLatin1File", arquivo("a.txt", "a\xE7\xE3o"), {"a.txt", "ção"},
+       achou("a.txt", "ção", "0"), 0},
+      {"AsciiWordInUtf16File", arquivo("a.txt", "\xFF\xFE" + utf16_melancia), {"a.txt", "melancia"},
+       achou("a.txt", "melancia", "0"), 0},
+      {"StatusCarriesLowBits", arquivo("a.txt", std::string(300, 'x')), {"a.txt", "x"},
+       achou("a.txt", "x", "300"), 300},
+      {"MissingFile", nullptr, {"nada.txt", "x"},
+       junta(eco("nada.txt", "x"), {nao_encontrado("NADA.TXT"), falha("open", "NADA.TXT", ENOENT),
+                                     resultado("0", "x")}),
+       0},
+      {"EmptyWordOnMissingFile", nullptr, {"nada.txt", ""},
+       junta(eco("nada.txt", ""), {nao_encontrado("NADA.TXT"), falha("open", "NADA.TXT", ENOENT),
+                                    resultado("1", "")}),
+       1},
+      {"Directory", [](const fs::path &d) { fs::create_directory(d / "pasta"); }, {"pasta", "x"},
+       junta(eco("pasta", "x"), {nao_encontrado("PASTA"), falha("read", "PASTA", EISDIR),
+                                  resultado("0", "x")}),
+       0},
+      {"EmptyPath", nullptr, {"", "x"},
+       junta(eco("", "x"), {nao_encontrado(""), falha("open", "", ENOENT), resultado("0", "x")}), 0},
+      {"WhiteSpaceOnlyPath", nullptr, {" \t ", "x"},
+       junta(eco(" \t ", "x"), {nao_encontrado(""), falha("open", "", ENOENT), resultado("0", "x")}),
+       0},
+      {"LookupPathIsTrimmedUpperCase", nullptr, {"  sub/nada.txt\t", "x"},
+       junta(eco("  sub/nada.txt\t", "x"),
+             {nao_encontrado("SUB/NADA.TXT"), falha("open", "SUB/NADA.TXT", ENOENT),
+              resultado("0", "x")}),
+       0},
+      {"SurroundingSpacesEchoedButTrimmed", arquivo("Zilk.Txt", "melancia"), {" zilk.txt ", "melancia"},
+       achou(" zilk.txt ", "melancia", "1"), 1},
+      {"AnyMixOfCasesFindsTheFile", arquivo("DaDos.TxT", "uva uva"), {"dados.txt", "uva"},
+       achou("dados.txt", "uva", "2"), 2},
+      {"NonAsciiFileName", arquivo("maçã.txt", "pera pera"), {"maçã.txt", "pera"},
+       achou("maçã.txt", "pera", "2"), 2},
+      {"InvalidUtf8FileName", arquivo("x\xFF.txt", "pera"), {"x\xFF.txt", "pera"},
+       achou("x\xFF.txt", "pera", "1"), 1, true},
+      {"ThroughAFile", arquivo("arq", "x"), {"arq/x", "x"},
+       junta(eco("arq/x", "x"), {nao_encontrado("ARQ/X"), falha("open", "ARQ/X", ENOTDIR),
+                                  resultado("0", "x")}),
+       0, true},
+  };
+}
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
+
+class PontaAPonta : public ComDiretorio, public testing::WithParamInterface<Caso> {};
+
+TEST_P(PontaAPonta, BytesAndStatus) {
+  const Caso &c = GetParam();
+  if (c.so_posix && sob_lancador())
+    GTEST_SKIP() << "only meaningful on a POSIX host";
+  if (c.prepara)
+    c.prepara(dir);
+  confere_execucao(dir, c.argumentos, c.esperado, c.contagem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabela, PontaAPonta, testing::ValuesIn(casos()),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what the tests need (only what is missing) and runs the whole
+# suite: the Linux build, the same suite under the sanitizers, and the Windows
+# program under Wine.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+pacotes=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
+         g++-mingw-w64-x86-64 wine wine64 tmux zip)
+faltam=()
+for p in "${pacotes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
+done
+if [ ${#faltam[@]} -gt 0 ]; then
+  echo "Installing: ${faltam[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${faltam[@]}" >/dev/null
+fi
+
+jobs=$(nproc)
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+cmake --preset debug >/dev/null
+cmake --build --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs"
