@@ -184,8 +184,11 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
         return ::testing::AssertionFailure() << "no failure text like '" << forma << "' at byte "
                                              << pos << " of:\n" << obtido;
       // The description runs up to the next text of the tool, which starts
-      // with a line feed; it must not end with one of its own.
-      const std::size_t fim = obtido.find("\nEncontrada(s)", achado);
+      // with a line feed; it must not end with one of its own. On standard
+      // output alone nothing follows it.
+      std::size_t fim = obtido.find("\nEncontrada(s)", achado);
+      if (fim == std::string::npos && !inclui(Para::erro))
+        fim = obtido.size();
       if (fim == std::string::npos || fim == achado || obtido[fim - 1] == '\n' ||
           obtido[fim - 1] == '\r')
         return ::testing::AssertionFailure() << "bad host description in:\n" << obtido;
