@@ -6,6 +6,9 @@
 #
 #   testa_lotes.sh QUORVEX_EXE [NAME.bat...]    (no names: every batch file)
 #
+# A NAME with a slash is a batch file elsewhere (the release example); its
+# .esperado file is still the one beside this script.
+#
 # Set QUORVEX_SEM_ESPERA=1 when something else waits for the wineserver to
 # exit afterwards (the CTest cleanup fixture does).
 set -u
@@ -47,6 +50,7 @@ prepara() {
 argumentos() {
   case $1 in
   nao_ascii_argumentos.bat) printf '%s\n' 'maçã.txt' 'coração' '😀' 'coração é' ;;
+  exemplo.bat) printf '%s\n' 'frutas.txt' 'melancia' ;;
   caminho_longo.bat) printf '%s\n' "${longo//\//\\}" "${segmento}6" ;;
   esac
 }
@@ -70,12 +74,14 @@ confere() {
 }
 
 falhas=0
-for bat in "$@"; do
+for caminho in "$@"; do
+  [[ $caminho == */* ]] || caminho="$aqui/$caminho"
+  bat=$(basename "$caminho")
   nome=${bat%.bat}
   dir="$raiz/$nome"
   mkdir -p "$dir"
   prepara "$dir"
-  cp "$aqui/$bat" "$dir/"
+  cp "$caminho" "$dir/"
   mapfile -t args < <(argumentos "$bat")
   (cd "$dir" && timeout 120 "$wine" cmd /c "$bat" "${args[@]}" >saida.bruta 2>erro.bruta)
   rc=$?
