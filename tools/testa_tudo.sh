@@ -19,7 +19,12 @@ fi
 
 jobs=$(nproc)
 
-cmake --preset release >/dev/null
+# The Windows program first: the release build's tests run it under Wine.
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+cpack --preset windows >/dev/null
+
+cmake --preset release -DQUORVEX_WINDOWS_EXE="$PWD/build/windows/quorvex.exe" >/dev/null
 cmake --build --preset release -j "$jobs"
 ctest --preset release -j "$jobs"
 
