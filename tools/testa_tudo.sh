@@ -25,4 +25,4 @@ ctest --preset release -j "$jobs"
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs" -LE lento

@@ -60,7 +60,7 @@ bool reserva(Bloco &b, std::size_t n) {
       reinterpret_cast<char *>(arredonda(reinterpret_cast<std::uintptr_t>(bruto), pagina_grande));
   if (alinhado > bruto)
     munmap(bruto, alinhado - bruto);
-  munmap(alinhado + n, bruto + n + pagina_grande - alinhado);
+  munmap(alinhado + n, bruto + pagina_grande - alinhado);
   pede_paginas_grandes(alinhado, n);
   b.dados_ = alinhado;
   b.reservado_ = n;
