@@ -2,9 +2,7 @@
 
 #include <string>
 
-bool fileExists(std::string_view filename) {
-  return consulta_entrada(filename) == Entrada::outra;
-}
+bool fileExists(std::string_view filename) { return consulta_entrada(filename) == Entrada::outra; }
 
 Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo) {
   if (!fileExists(nomearquivo)) {

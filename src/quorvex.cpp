@@ -32,8 +32,9 @@ int main(int argc, char **argv) {
   escreve(Fluxo::erro, "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas");
   escreve(Fluxo::erro, "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia ");
   escreve(Fluxo::erro, "\nRetorna em errorlevel o numero de linhas");
-  escreve(Fluxo::erro,
-          "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
+  escreve(
+      Fluxo::erro,
+      "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
 
   if (argumentos.size() != 2) {
     escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
@@ -50,8 +51,8 @@ int main(int argc, char **argv) {
 
   escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
                            " ocorrencia(s) de " + palavra_atual + "\n");
-  escreve(Fluxo::erro, "\nQuorvex - versão " + wversao +
-                           "\nDesenvolvido pela equipe do projeto Quorvex\n");
+  escreve(Fluxo::erro,
+          "\nQuorvex - versão " + wversao + "\nDesenvolvido pela equipe do projeto Quorvex\n");
 
   // The host takes the low 32 bits; ERRORLEVEL shows them as a signed number.
   termina(int32_t(uint32_t(uint64_t(wnro_ocorrencias))));

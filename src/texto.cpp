@@ -32,9 +32,9 @@ Caractere decodifica_utf8(std::string_view s, std::size_t pos) {
     const unsigned char min = b0 == 0xF0 ? 0x90 : 0x80;
     const unsigned char max = b0 == 0xF4 ? 0x8F : 0xBF;
     if (resta >= 4 && p[1] >= min && p[1] <= max && continuacao(p[2]) && continuacao(p[3]))
-      return {char32_t((b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 |
-                       (p[3] & 0x3F)),
-              4};
+      return {
+          char32_t((b0 & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)),
+          4};
   }
   return {substituto, 1};
 }

@@ -30,16 +30,17 @@ bool sob_lancador() { return !lancador().empty(); }
 
 // ---- What the tool writes -------------------------------------------------
 
-
-const std::string banner = "Sintaxe:  quorvex arquivo palavra_procurar"
-                           "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas"
-                           "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia "
-                           "\nRetorna em errorlevel o numero de linhas"
-                           "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e "
-                           "depois pode usar %NRO%\n";
+const std::string banner =
+    "Sintaxe:  quorvex arquivo palavra_procurar"
+    "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas"
+    "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia "
+    "\nRetorna em errorlevel o numero de linhas"
+    "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e "
+    "depois pode usar %NRO%\n";
 
 Roteiro erro_argumentos() {
-  return {{Para::erro, banner}, {Para::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n"}};
+  return {{Para::erro, banner},
+          {Para::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n"}};
 }
 
 Roteiro eco(const std::string &arquivo, const std::string &palavra) {
@@ -48,7 +49,8 @@ Roteiro eco(const std::string &arquivo, const std::string &palavra) {
 }
 
 Segmento nao_encontrado(const std::string &caminho) {
-  return {Para::erro, "\nler_arquivo_e_jogar_em_string - Arquivo NÃO encontrado: " + caminho + "\n"};
+  return {Para::erro,
+          "\nler_arquivo_e_jogar_em_string - Arquivo NÃO encontrado: " + caminho + "\n"};
 }
 
 Segmento falha(const char *operacao, const std::string &caminho, int erro) {
@@ -71,7 +73,6 @@ Roteiro achou(const std::string &arquivo, const std::string &palavra, const std:
 }
 
 // ---- Running the program -------------------------------------------------
-
 
 namespace {
 
@@ -181,8 +182,9 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
         if (obtido.compare(pos, std::strlen(op) + resto.size(), op + resto) == 0)
           achado = pos + std::strlen(op) + resto.size();
       if (achado == std::string::npos)
-        return ::testing::AssertionFailure() << "no failure text like '" << forma << "' at byte "
-                                             << pos << " of:\n" << obtido;
+        return ::testing::AssertionFailure()
+               << "no failure text like '" << forma << "' at byte " << pos << " of:\n"
+               << obtido;
       // The description runs up to the next text of the tool, which starts
       // with a line feed; it must not end with one of its own. On standard
       // output alone nothing follows it.
@@ -196,15 +198,15 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
       continue;
     }
     if (obtido.compare(pos, seg.texto.size(), seg.texto) != 0)
-      return ::testing::AssertionFailure()
-             << "expected at byte " << pos << ":\n" << seg.texto << "\ngot:\n" << obtido.substr(pos);
+      return ::testing::AssertionFailure() << "expected at byte " << pos << ":\n"
+                                           << seg.texto << "\ngot:\n"
+                                           << obtido.substr(pos);
     pos += seg.texto.size();
   }
   if (pos != obtido.size())
     return ::testing::AssertionFailure() << "unexpected trailing bytes:\n" << obtido.substr(pos);
   return ::testing::AssertionSuccess();
 }
-
 
 void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
                       const Roteiro &esperado, uint64_t contagem, Opcoes opcoes) {

@@ -58,7 +58,8 @@ struct Saidas {
   int status = -1; // exit status, or 1000 + signal number
 };
 
-Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const Opcoes &opcoes = {});
+Saidas executa(const fs::path &dir, const std::vector<std::string> &args,
+               const Opcoes &opcoes = {});
 
 // Compares what came out with the expected segments of the selected streams,
 // in order.

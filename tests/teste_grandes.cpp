@@ -17,8 +17,8 @@ TEST_F(Grandes, SparseFileWithTheEmptyWord) {
   ASSERT_GE(fd, 0);
   ASSERT_EQ(ftruncate(fd, (off_t(1) << 32) + 5), 0);
   close(fd);
-  confere_execucao(dir, {"esparso", ""},
-                   junta(eco("esparso", ""), {resultado("4294967302", "")}), 4294967302ULL);
+  confere_execucao(dir, {"esparso", ""}, junta(eco("esparso", ""), {resultado("4294967302", "")}),
+                   4294967302ULL);
 }
 
 TEST_F(Grandes, MoreThanTwoToThe31OccurrencesOfOneByte) {

@@ -47,8 +47,8 @@ struct CasoNome {
 void PrintTo(const CasoNome &c, std::ostream *os) { *os << c.nome; }
 
 Roteiro nao_abriu(const std::string &arg, const std::string &caminho, int erro) {
-  return junta(eco(arg, "x"), {nao_encontrado(caminho), falha("open", caminho, erro),
-                                resultado("0", "x")});
+  return junta(eco(arg, "x"),
+               {nao_encontrado(caminho), falha("open", caminho, erro), resultado("0", "x")});
 }
 
 std::vector<CasoNome> casos_nome() {
@@ -65,8 +65,8 @@ std::vector<CasoNome> casos_nome() {
        junta(eco("a\nb", "x"), {resultado("2", "x")}), 2},
       {"ControlCharacterInName", [](const fs::path &d) { escreve_arquivo(d / "a\x01z", "x"); },
        "a\x01z", junta(eco("a\x01z", "x"), {resultado("1", "x")}), 1},
-      {"MissingInvalidUtf8Name", nullptr, "r\xE9u",
-       nao_abriu("r\xE9u", "R\xEF\xBF\xBDU", ENOENT), 0},
+      {"MissingInvalidUtf8Name", nullptr, "r\xE9u", nao_abriu("r\xE9u", "R\xEF\xBF\xBDU", ENOENT),
+       0},
   };
 }
 
@@ -159,9 +159,9 @@ TEST_F(Hostis, UnreadableFile) {
   // Tests run as root, who may read anything: run the tool as nobody.
   Opcoes o;
   o.como_nobody = getuid() == 0;
-  confere_execucao(dir, {"segredo", "x"},
-                   junta(eco("segredo", "x"), {falha("open", "SEGREDO", EACCES), resultado("0", "x")}),
-                   0, o);
+  confere_execucao(
+      dir, {"segredo", "x"},
+      junta(eco("segredo", "x"), {falha("open", "SEGREDO", EACCES), resultado("0", "x")}), 0, o);
 }
 
 // ---- Files that change while they are read ------------------------------------
@@ -226,9 +226,9 @@ TEST_F(Hostis, FileLargerThanTheMemoryCap) {
   }
   Opcoes o;
   o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20)};
-  confere_execucao(dir, {"grande", "u"},
-                   junta(eco("grande", "u"), {falha("read", "GRANDE", ENOMEM), resultado("0", "u")}),
-                   0, o);
+  confere_execucao(
+      dir, {"grande", "u"},
+      junta(eco("grande", "u"), {falha("read", "GRANDE", ENOMEM), resultado("0", "u")}), 0, o);
 }
 
 TEST_F(Hostis, StreamLargerThanTheMemoryCapKeepsWhatWasRead) {

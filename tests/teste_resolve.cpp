@@ -32,7 +32,9 @@ protected:
       std::ofstream(p) << relativo;
     }
   }
-  std::string r(const std::string &relativo) { return resolve_caixa(raiz.string() + "/" + relativo); }
+  std::string r(const std::string &relativo) {
+    return resolve_caixa(raiz.string() + "/" + relativo);
+  }
   std::string em(const std::string &relativo) { return raiz.string() + "/" + relativo; }
 
   fs::path raiz;

@@ -30,4 +30,7 @@ ctest --preset release -j "$jobs"
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
-ctest --preset debug -j "$jobs"
+ctest --preset debug -j "$jobs" -LE lento
+
+# Every fuzz target for a bounded time, from the committed seeds.
+tools/fuzz.sh

@@ -56,11 +56,11 @@ bool reserva(Bloco &b, std::size_t n) {
   char *bruto = mapeia(n + pagina_grande);
   if (!bruto)
     return false;
-  char *alinhado = reinterpret_cast<char *>(
-      arredonda(reinterpret_cast<std::uintptr_t>(bruto), pagina_grande));
+  char *alinhado =
+      reinterpret_cast<char *>(arredonda(reinterpret_cast<std::uintptr_t>(bruto), pagina_grande));
   if (alinhado > bruto)
     munmap(bruto, alinhado - bruto);
-  munmap(alinhado + n, bruto + n + pagina_grande - alinhado);
+  munmap(alinhado + n, bruto + pagina_grande - alinhado);
   pede_paginas_grandes(alinhado, n);
   b.dados_ = alinhado;
   b.reservado_ = n;
@@ -91,9 +91,7 @@ bool cresce(Bloco &b, std::size_t n) {
 }
 
 // Names with an embedded NUL cannot be handed to the host at all.
-bool nome_valido(std::string_view caminho) {
-  return caminho.find('\0') == std::string_view::npos;
-}
+bool nome_valido(std::string_view caminho) { return caminho.find('\0') == std::string_view::npos; }
 
 } // namespace
 

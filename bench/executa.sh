@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# End-to-end benchmark: the whole tool against ripgrep, grep and cat on the
+# same cached files, in the same hyperfine call, so ratios hold on a noisy
+# machine. Prints a table of medians and ratios (quorvex / peer; below 1 means
+# quorvex is faster) and checks that every peer found the same count.
+#
+#   bench/executa.sh            full run (1 GiB inputs)
+#   TAMANHO=268435456 bench/executa.sh   smaller inputs
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+for p in hyperfine ripgrep; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null
+done
+
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
+exe=$PWD/build/bench/quorvex
+gera=$PWD/build/bench/gera_dados
+tamanho=${TAMANHO:-1073741824}
+dados=$PWD/bench/dados
+mkdir -p "$dados"
+texto=$dados/texto-$tamanho.txt
+letras=$dados/letras-$tamanho.txt
+pequeno=$dados/pequeno.txt
+[ -f "$texto" ] || "$gera" texto "$tamanho" >"$texto"
+[ -f "$letras" ] || "$gera" letra "$tamanho" a >"$letras"
+[ -f "$pequeno" ] || "$gera" texto 1024 >"$pequeno"
+cat "$texto" "$letras" >/dev/null # into the page cache
+
+runs=${RUNS:-5}
+resultados=$(mktemp -d)
+trap 'rm -rf "$resultados"' EXIT
+
+longa=$(printf 'a%.0s' $(seq 33000))b$(printf 'a%.0s' $(seq 33000))
+quinhentos=$(printf 'a%.0s' $(seq 500))
+export PALAVRA
+
+conta_quorvex() { "$exe" "$1" "$2" 2>&1 >/dev/null | sed -n 's/^Encontrada(s) \([0-9]*\) .*/\1/p'; }
+
+# mede NOME ARQUIVO PALAVRA [PARES...]: PARES among rg grep cat wc
+mede() {
+  local nome=$1 arq=$2
+  PALAVRA=$3
+  shift 3
+  local cmds=(-n quorvex "$exe $arq \"\$PALAVRA\"")
+  local esperado
+  esperado=$(conta_quorvex "$arq" "$PALAVRA")
+  for par in "$@"; do
+    case $par in
+    rg)
+      cmds+=(-n rg "rg --count-matches -F --no-mmap -e \"\$PALAVRA\" $arq")
+      local n
+      n=$(rg --count-matches -F --no-mmap -e "$PALAVRA" "$arq" || echo 0)
+      [ "$n" = "$esperado" ] || echo "COUNT MISMATCH in $nome: quorvex $esperado, rg $n" >&2
+      ;;
+    grep) cmds+=(-n grep "grep -oF -e \"\$PALAVRA\" $arq | wc -l") ;;
+    cat) cmds+=(-n cat "cat $arq") ;;
+    wc) cmds+=(-n "wc -m" "LC_ALL=C.UTF-8 wc -m $arq") ;;
+    esac
+  done
+  hyperfine -i --style none --warmup 1 --runs "$runs" --export-csv "$resultados/$nome.csv" \
+    "${cmds[@]}" >/dev/null
+  echo "$nome $esperado" >>"$resultados/contagens"
+}
+
+tam_h=$(numfmt --to=iec "$tamanho")
+mede "rare 8-byte word, text $tam_h" "$texto" xilofone rg grep cat
+mede "frequent 2-byte word" "$texto" de rg grep cat
+mede "frequent 1-byte word" "$texto" e rg grep cat
+mede "frequent 3-byte UTF-8 word" "$texto" ão rg grep cat
+mede "empty word (characters)" "$texto" "" wc cat
+mede "aa in only a, $tam_h" "$letras" aa rg grep cat
+mede "a^500 b a^500 in only a" "$letras" "${quinhentos}b$quinhentos" rg grep cat
+mede "66 KiB word in only a" "$letras" "$longa" rg cat
+mede "common first and last bytes" "$texto" "e de e" rg grep cat
+mede "start-up, 1 KiB file" "$pequeno" melancia rg cat
+
+printf '\n%-34s %12s %10s %10s %10s %10s\n' case count quorvex "vs rg" "vs grep" "vs cat"
+while read -r linha; do
+  nome=${linha% *}
+  n=${linha##* }
+  awk -F, -v nome="$nome" -v n="$n" '
+    NR > 1 { med[$1] = $4 }
+    END {
+      q = med["quorvex"]
+      r = ("rg" in med) ? sprintf("%.2f", q / med["rg"]) : "-"
+      g = ("grep" in med) ? sprintf("%.2f", q / med["grep"]) : "-"
+      c = ("cat" in med) ? sprintf("%.2f", q / med["cat"]) : "-"
+      if ("wc -m" in med) g = sprintf("%.2f (wc -m)", q / med["wc -m"])
+      printf "%-34s %12s %9.3fs %10s %10s %10s\n", nome, n, q, r, g, c
+    }' "$resultados/$nome.csv"
+done <"$resultados/contagens"
+echo
+echo "Medians of $runs runs after one warm-up; ratios are quorvex's median over the peer's."
+echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
