@@ -208,17 +208,22 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
   return ::testing::AssertionSuccess();
 }
 
+int status_esperado(uint64_t contagem) {
+  const int baixo = int(contagem & 0xFF);
+  return sob_lancador() && baixo == 0 && contagem != 0 ? 1 : baixo;
+}
+
 void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
                       const Roteiro &esperado, uint64_t contagem, Opcoes opcoes) {
   opcoes.juntar = false;
   const Saidas separadas = executa(dir, args, opcoes);
   EXPECT_TRUE(confere(separadas.erro, esperado, [](Para f) { return f == Para::erro; }));
   EXPECT_TRUE(confere(separadas.saida, esperado, [](Para f) { return f == Para::saida; }));
-  EXPECT_EQ(separadas.status, int(contagem & 0xFF));
+  EXPECT_EQ(separadas.status, status_esperado(contagem));
   opcoes.juntar = true;
   const Saidas juntas = executa(dir, args, opcoes);
   EXPECT_TRUE(confere(juntas.erro, esperado, [](Para) { return true; }));
-  EXPECT_EQ(juntas.status, int(contagem & 0xFF));
+  EXPECT_EQ(juntas.status, status_esperado(contagem));
 }
 
 void ComDiretorio::SetUp() {

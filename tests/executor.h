@@ -58,6 +58,11 @@ struct Saidas {
   int status = -1; // exit status, or 1000 + signal number
 };
 
+// The status a POSIX parent sees for a count: its low 8 bits. Wine turns a
+// non-zero code whose low 8 bits are zero into 1, so that it still reads as
+// a failure.
+int status_esperado(uint64_t contagem);
+
 Saidas executa(const fs::path &dir, const std::vector<std::string> &args,
                const Opcoes &opcoes = {});
 

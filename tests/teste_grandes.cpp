@@ -32,7 +32,7 @@ TEST_F(Grandes, MoreThanTwoToThe31OccurrencesOfOneByte) {
   const Saidas s = executa(dir, {"as", "a"});
   EXPECT_TRUE(confere(s.erro, junta(eco("as", "a"), {resultado("2147483653", "a")}),
                       [](Para f) { return f == Para::erro; }));
-  EXPECT_EQ(s.status, int(2147483653ULL & 0xFF));
+  EXPECT_EQ(s.status, status_esperado(2147483653ULL));
 }
 
 } // namespace

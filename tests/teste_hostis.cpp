@@ -42,6 +42,7 @@ struct CasoNome {
   std::string argumento;
   Roteiro esperado;
   uint64_t contagem;
+  bool so_posix = true; // names Windows cannot hold, or POSIX special files
 };
 
 void PrintTo(const CasoNome &c, std::ostream *os) { *os << c.nome; }
@@ -59,8 +60,9 @@ std::vector<CasoNome> casos_nome() {
          fs::create_symlink("b", d / "a");
          fs::create_symlink("a", d / "b");
        },
-       "a", nao_abriu("a", "A", ELOOP), 0},
-      {"NameTooLong", nullptr, longo, nao_abriu(longo, std::string(300, 'N'), ENAMETOOLONG), 0},
+       "a", nao_abriu("a", "A", ELOOP), 0, false},
+      {"NameTooLong", nullptr, longo, nao_abriu(longo, std::string(300, 'N'), ENAMETOOLONG), 0,
+       false},
       {"NewlineInName", [](const fs::path &d) { escreve_arquivo(d / "a\nb", "x x"); }, "a\nb",
        junta(eco("a\nb", "x"), {resultado("2", "x")}), 2},
       {"ControlCharacterInName", [](const fs::path &d) { escreve_arquivo(d / "a\x01z", "x"); },
@@ -73,9 +75,9 @@ std::vector<CasoNome> casos_nome() {
 class Nomes : public ComDiretorio, public testing::WithParamInterface<CasoNome> {};
 
 TEST_P(Nomes, BytesAndStatus) {
-  if (sob_lancador())
-    GTEST_SKIP() << "POSIX names and special files";
   const CasoNome &c = GetParam();
+  if (c.so_posix && sob_lancador())
+    GTEST_SKIP() << "POSIX names and special files";
   if (c.prepara)
     c.prepara(dir);
   confere_execucao(dir, {c.argumento, "x"}, c.esperado, c.contagem);
@@ -131,7 +133,7 @@ TEST_F(Hostis, Fifo) {
     const Saidas s = executa(dir, {"canal", "uva"}, o);
     t.join();
     EXPECT_TRUE(confere(s.erro, esperado, [=](Para f) { return juntar || f == Para::erro; }));
-    EXPECT_EQ(s.status, 100000 & 0xFF);
+    EXPECT_EQ(s.status, status_esperado(100000));
   }
 }
 
@@ -167,8 +169,6 @@ TEST_F(Hostis, UnreadableFile) {
 // ---- Files that change while they are read ------------------------------------
 
 TEST_F(Hostis, FileThatGrowsWhileRead) {
-  if (sob_lancador())
-    GTEST_SKIP();
   const std::string bloco(1 << 20, 'u');
   {
     std::ofstream f(dir / "cresce", std::ios::binary);
@@ -188,12 +188,10 @@ TEST_F(Hostis, FileThatGrowsWhileRead) {
   EXPECT_GE(n, 64LL << 20);
   EXPECT_LE(n, 128LL << 20);
   EXPECT_EQ(s.saida, "");
-  EXPECT_EQ(s.status, int(n & 0xFF));
+  EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 
 TEST_F(Hostis, FileThatShrinksWhileRead) {
-  if (sob_lancador())
-    GTEST_SKIP();
   const std::string bloco(1 << 20, 'u');
   {
     std::ofstream f(dir / "encolhe", std::ios::binary);
@@ -209,7 +207,7 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
   const long long n = contagem_relatada(s.erro);
   EXPECT_GE(n, 1LL << 20);
   EXPECT_LE(n, 128LL << 20);
-  EXPECT_EQ(s.status, int(n & 0xFF));
+  EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 
 // ---- Too little memory ---------------------------------------------------------
@@ -244,7 +242,7 @@ TEST_F(Hostis, StreamLargerThanTheMemoryCapKeepsWhatWasRead) {
   const long long n = contagem_relatada(s.erro);
   EXPECT_GT(n, 0);
   EXPECT_LT(n, 32LL << 20);
-  EXPECT_EQ(s.status, int(n & 0xFF));
+  EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 #endif
 
@@ -262,6 +260,10 @@ class EscritaFalha : public ComDiretorio, public testing::WithParamInterface<Cas
 // The missing-file run writes to both streams; the empty word makes its
 // status 1, so a run cut short (status 0, or a signal) shows.
 TEST_P(EscritaFalha, IgnoredAndStatusKept) {
+  // With both descriptors closed, Wine hands them to its own files, and any
+  // program that writes then exits with 0 (a bare WriteFile-and-exit shows it).
+  if (sob_lancador() && GetParam().erro == Destino::fechado && GetParam().saida == Destino::fechado)
+    GTEST_SKIP() << "Wine's own start-up takes the closed descriptors";
   Opcoes o;
   o.erro = GetParam().erro;
   o.saida = GetParam().saida;
