@@ -1,14 +1,244 @@
-// Scaffolding until the real searcher lands: plain quadratic scan.
+// The occurrence counter's front, its portable paths and Two-Way. The front
+// picks a strategy by word length and by what the CPU runs; the SIMD kernels
+// live in busca_x86.cpp, the character count in caracteres.cpp.
 #include "busca.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "busca_interno.h"
+#include "busca_par.h"
 #include "texto.h"
+
+namespace {
+
+Nivel &nivel_vigente() {
+  static Nivel nivel = nivel_detectado();
+  return nivel;
+}
+
+// How common each byte is in the text the tool is usually pointed at
+// (Portuguese and English prose, code, logs): bytes listed first are the most
+// common, unlisted ones count as rarest. The prefilter compares the word's
+// two rarest bytes so that its candidates are few; the order only has to be
+// roughly right.
+constexpr std::string_view comuns_primeiro =
+    " eaosrtindmlcuph\n\xC3vgbfy,.\r\tq\xA3\xA7\xA9\xA1w0xk1ASETCPMDIRNLO"
+    "2-_/:\xB3\xAD\xAA\xB5\xA2\xBAjz()\"'=3BFGHUV59487;6>"
+    "<[]{}WJKQXYZ*#!?+&%$@|\\~^`\xE2\x80\x9C\x9D\x99\x94";
+
+struct TabelaFrequencia {
+  uint8_t posto[256] = {}; // higher = more common
+  constexpr TabelaFrequencia() {
+    const std::size_t total = comuns_primeiro.size();
+    for (std::size_t i = 0; i < total; ++i) {
+      uint8_t &p = posto[Byte(comuns_primeiro[i])];
+      if (p == 0)
+        p = uint8_t(total - i);
+    }
+  }
+};
+constexpr TabelaFrequencia frequencia;
+
+// The rarest position of the word other than `evitar`.
+std::size_t mais_rara(std::string_view palavra, std::size_t evitar) {
+  std::size_t melhor = SIZE_MAX;
+  for (std::size_t i = 0; i < palavra.size(); ++i) {
+    if (i == evitar)
+      continue;
+    if (melhor == SIZE_MAX ||
+        frequencia.posto[Byte(palavra[i])] < frequencia.posto[Byte(palavra[melhor])])
+      melhor = i;
+  }
+  return melhor;
+}
+
+// Two-Way's critical factorisation: where the word splits into a left and a
+// right part, and the period that drives its shifts.
+struct Fatoracao {
+  std::size_t l;       // length of the left part
+  std::size_t periodo; // shift after a right-part match
+  bool periodica;      // the left part recurs one period later: keep memory
+};
+
+// Start of the maximal suffix of w under the byte order (or its reverse when
+// `inverso`), and that suffix's period.
+std::size_t sufixo_maximo(const Byte *w, std::size_t m, bool inverso, std::size_t &periodo) {
+  // Signed positions: the suffix start begins before the word (-1).
+  std::ptrdiff_t ms = -1, j = 0, k = 1, p = 1;
+  while (std::size_t(j + k) < m) {
+    const Byte a = w[j + k];
+    const Byte b = w[ms + k];
+    if (inverso ? a > b : a < b) {
+      j += k;
+      k = 1;
+      p = j - ms;
+    } else if (a == b) {
+      if (k != p) {
+        ++k;
+      } else {
+        j += p;
+        k = 1;
+      }
+    } else {
+      ms = j++;
+      k = p = 1;
+    }
+  }
+  periodo = std::size_t(p);
+  return std::size_t(ms + 1);
+}
+
+Fatoracao fatora(const Byte *w, std::size_t m) {
+  std::size_t p1, p2;
+  const std::size_t l1 = sufixo_maximo(w, m, false, p1);
+  const std::size_t l2 = sufixo_maximo(w, m, true, p2);
+  Fatoracao f{l1 >= l2 ? l1 : l2, l1 >= l2 ? p1 : p2, false};
+  f.periodica = f.periodo < m && std::memcmp(w, w + f.periodo, f.l) == 0;
+  if (!f.periodica)
+    f.periodo = std::max(f.l, m - f.l) + 1;
+  return f;
+}
+
+// Next alignment from `j` at which the right part's first byte lines up, or
+// an alignment past the end when there is none: alignments skipped this way
+// would have failed on that byte anyway.
+std::size_t alinha(const Byte *t, std::size_t n, const Byte *w, std::size_t m, std::size_t l,
+                   std::size_t j) {
+  if (j + m > n)
+    return j;
+  const void *achado = std::memchr(t + j + l, w[l], n - m + 1 - j);
+  return achado ? std::size_t(static_cast<const Byte *>(achado) - t) - l : n;
+}
+
+} // namespace
+
+Nivel nivel_detectado() {
+#if QUORVEX_X86
+  __builtin_cpu_init();
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+      __builtin_cpu_supports("bmi"))
+    return Nivel::avx2;
+  return Nivel::sse2;
+#else
+  return Nivel::escalar;
+#endif
+}
+
+Nivel nivel_atual() { return nivel_vigente(); }
+
+void forca_nivel(Nivel nivel) { nivel_vigente() = std::min(nivel, nivel_detectado()); }
+
+int64_t conta_byte_escalar(std::string_view texto, unsigned char alvo) {
+  int64_t total = 0;
+  for (const char c : texto)
+    total += Byte(c) == alvo;
+  return total;
+}
+
+PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
+  PlanoPar p{};
+  p.t = reinterpret_cast<const Byte *>(texto.data());
+  p.n = texto.size();
+  p.w = reinterpret_cast<const Byte *>(palavra.data());
+  p.m = palavra.size();
+  p.exata = p.m == 2;
+  p.i1 = p.exata ? 0 : mais_rara(palavra, SIZE_MAX);
+  p.i2 = p.exata ? 1 : mais_rara(palavra, p.i1);
+  p.b1 = p.w[p.i1];
+  p.b2 = p.w[p.i2];
+  p.sem_borda = p.exata && p.w[0] != p.w[1];
+  return p;
+}
+
+int64_t encerra_par(const PlanoPar &p, const Corrida &r) {
+  if (r.desistiu == SIZE_MAX)
+    return r.total;
+  const std::string_view resto(reinterpret_cast<const char *>(p.t) + r.desistiu, p.n - r.desistiu);
+  return r.total + conta_duas_vias(resto, {reinterpret_cast<const char *>(p.w), p.m});
+}
+
+// Portable prefilter: the C library's memchr (vectorised on every platform
+// that matters) finds the rarest byte, the rest is the shared bookkeeping.
+int64_t conta_par_escalar(std::string_view texto, std::string_view palavra, uint64_t folga) {
+  const PlanoPar p = planeja_par(texto, palavra);
+  Corrida r;
+  r.folga = folga;
+  if (p.n < p.m)
+    return 0;
+  const std::size_t ultimo = p.n - p.m; // last possible start
+  for (std::size_t c = 0; c <= ultimo;) {
+    const void *achado = std::memchr(p.t + c + p.i1, p.b1, ultimo - c + 1);
+    if (!achado)
+      break;
+    c = std::size_t(static_cast<const Byte *>(achado) - p.t) - p.i1;
+    if (p.t[c + p.i2] == p.b2 && !consome(p, r, 1, c))
+      break;
+    c = std::max(c + 1, r.proximo);
+  }
+  return encerra_par(p, r);
+}
+
+// Two-Way, counting leftmost non-overlapping matches: after each match the
+// search simply starts afresh at the match's end, so every byte is still
+// examined a bounded number of times.
+int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
+  const Byte *t = reinterpret_cast<const Byte *>(texto.data());
+  const Byte *w = reinterpret_cast<const Byte *>(palavra.data());
+  const std::size_t n = texto.size(), m = palavra.size();
+  if (m == 0 || n < m)
+    return 0;
+  const Fatoracao f = fatora(w, m);
+  const std::size_t l = f.l;
+  int64_t total = 0;
+  std::size_t j = 0;
+  std::size_t memoria = 0; // bytes of the word known to match at j already
+  while (j + m <= n) {
+    if (memoria == 0)
+      j = alinha(t, n, w, m, l, j);
+    if (j + m > n)
+      break;
+    std::size_t i = std::max(l, memoria);
+    while (i < m && w[i] == t[j + i])
+      ++i;
+    if (i < m) {
+      j += i - l + 1;
+      memoria = 0;
+      continue;
+    }
+    i = l;
+    while (i > memoria && w[i - 1] == t[j + i - 1])
+      --i;
+    if (i <= memoria) {
+      ++total;
+      j += m;
+      memoria = 0;
+    } else {
+      j += f.periodo;
+      memoria = f.periodica ? m - f.periodo : 0;
+    }
+  }
+  return total;
+}
 
 int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra) {
   if (palavra.empty())
     return conta_caracteres(texto) + 1;
-  int64_t n = 0;
-  for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
-       i = texto.find(palavra, i + palavra.size()))
-    ++n;
-  return n;
+  if (palavra.size() > texto.size())
+    return 0;
+  const Nivel nivel = nivel_atual();
+#if QUORVEX_X86
+  if (palavra.size() == 1)
+    return nivel == Nivel::avx2   ? conta_byte_avx2(texto, Byte(palavra[0]))
+           : nivel == Nivel::sse2 ? conta_byte_sse2(texto, Byte(palavra[0]))
+                                  : conta_byte_escalar(texto, Byte(palavra[0]));
+  return nivel == Nivel::avx2   ? conta_par_avx2(texto, palavra)
+         : nivel == Nivel::sse2 ? conta_par_sse2(texto, palavra)
+                                : conta_par_escalar(texto, palavra);
+#else
+  (void)nivel;
+  if (palavra.size() == 1)
+    return conta_byte_escalar(texto, Byte(palavra[0]));
+  return conta_par_escalar(texto, palavra);
+#endif
 }

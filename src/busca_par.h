@@ -1,0 +1,147 @@
+// Shared by the pair kernels of every instruction-set level: how the word is
+// planned (which two bytes the prefilter compares) and how a mask of
+// candidate starts becomes counted, non-overlapping matches. Everything here
+// is plain C++ so that it inlines into the SIMD kernels whatever their target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "busca_interno.h"
+
+using Byte = unsigned char;
+
+// The word as the pair kernels see it.
+struct PlanoPar {
+  const Byte *t;
+  std::size_t n;
+  const Byte *w;
+  std::size_t m;
+  std::size_t i1, i2; // offsets in the word of the two compared bytes
+  Byte b1, b2;
+  bool exata;     // the two compared bytes are the whole word: no verify needed
+  bool sem_borda; // the word cannot overlap itself
+};
+
+// Progress of one count.
+struct Corrida {
+  int64_t total = 0;
+  std::size_t proximo = 0; // first start not covered by the last match
+  uint64_t gasto = 0;      // bytes compared on candidates that were not matches
+  uint64_t folga = folga_padrao;
+  std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
+};
+
+PlanoPar planeja_par(std::string_view texto, std::string_view palavra);
+
+// Finishes a count: Two-Way takes whatever the prefilter handed over.
+int64_t encerra_par(const PlanoPar &p, const Corrida &r);
+
+template <class T> inline T carrega(const Byte *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Whether the word is at `t`. Short words are compared with two overlapping
+// loads each way; long ones check their head before the full compare, and a
+// miss adds to `gasto` roughly what it cost.
+inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto) {
+  bool igual;
+  if (m >= 16) {
+    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
+            carrega<uint64_t>(t + 8) == carrega<uint64_t>(w + 8);
+    igual = igual && std::memcmp(t + 16, w + 16, m - 16) == 0;
+    if (!igual)
+      gasto += m; // the head may have matched: charge the worst case
+    return igual;
+  }
+  if (m >= 8)
+    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
+            carrega<uint64_t>(t + m - 8) == carrega<uint64_t>(w + m - 8);
+  else if (m >= 4)
+    igual = carrega<uint32_t>(t) == carrega<uint32_t>(w) &&
+            carrega<uint32_t>(t + m - 4) == carrega<uint32_t>(w + m - 4);
+  else
+    igual = carrega<uint16_t>(t) == carrega<uint16_t>(w) && t[m - 1] == w[m - 1];
+  if (!igual)
+    gasto += m;
+  return igual;
+}
+
+// Clears the mask bits of starts already covered by the last match.
+inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t proximo) {
+  if (proximo <= base)
+    return mascara;
+  const std::size_t salto = proximo - base;
+  return salto >= 64 ? 0 : mascara & (~uint64_t(0) << salto);
+}
+
+// Consumes the candidates of the 64 starts from `base` (bit k = start
+// base+k), leftmost first. Returns false when verification has cost more than
+// the prefilter is allowed; r.desistiu then says where Two-Way must resume.
+inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+  if (p.exata) {
+    if (p.sem_borda) { // no two matches can overlap: every bit counts
+      r.total += __builtin_popcountll(mascara);
+      return true;
+    }
+    if (mascara == ~uint64_t(0)) {
+      // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
+      // the greedy matches are every m-th start, so count them at once.
+      const std::size_t s = r.proximo > base ? r.proximo : base;
+      if (s < base + 64) {
+        const std::size_t k = (base + 64 - s + p.m - 1) / p.m;
+        r.total += int64_t(k);
+        r.proximo = s + k * p.m;
+      }
+      return true;
+    }
+    for (mascara = apos_proximo(mascara, base, r.proximo); mascara;
+         mascara = apos_proximo(mascara, base, r.proximo)) {
+      ++r.total;
+      r.proximo = base + std::size_t(__builtin_ctzll(mascara)) + p.m;
+    }
+    return true;
+  }
+  for (mascara = apos_proximo(mascara, base, r.proximo); mascara; mascara &= mascara - 1) {
+    const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
+    if (c < r.proximo)
+      continue;
+    if (confere(p.t + c, p.w, p.m, r.gasto)) {
+      ++r.total;
+      r.proximo = c + p.m;
+    } else if (r.gasto > r.folga + 4 * uint64_t(c)) {
+      // False candidates now cost more than a linear scan would: from here
+      // on Two-Way, which no input can slow down.
+      r.desistiu = c;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Candidate mask for the last, partial block, where a vector load could read
+// past the text: starts base .. n-m only.
+inline uint64_t mascara_cauda(const PlanoPar &p, std::size_t base) {
+  uint64_t mascara = 0;
+  for (std::size_t k = 0; k < 64 && base + k + p.m <= p.n; ++k)
+    if (p.t[base + k + p.i1] == p.b1 && p.t[base + k + p.i2] == p.b2)
+      mascara |= uint64_t(1) << k;
+  return mascara;
+}
+
+// Where the full 64-start blocks end: a block from `base` reads up to
+// base + 63 + m - 1.
+inline bool bloco_cabe(const PlanoPar &p, std::size_t base) {
+  return p.n >= p.m && base + 64 <= p.n - p.m + 1;
+}
+
+// The tail after the vector blocks, then the hand-over if any.
+inline int64_t termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
+  if (r.desistiu == SIZE_MAX && base + p.m <= p.n)
+    consome(p, r, mascara_cauda(p, base), base);
+  return encerra_par(p, r);
+}
