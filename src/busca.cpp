@@ -53,6 +53,15 @@ std::size_t mais_rara(std::string_view palavra, std::size_t evitar) {
   return melhor;
 }
 
+// Whether some proper prefix of the word is also its suffix, that is,
+// whether two occurrences can overlap. Quadratic, so only for short words.
+bool tem_borda(std::string_view palavra) {
+  for (std::size_t k = 1; k < palavra.size(); ++k)
+    if (palavra.substr(k) == palavra.substr(0, palavra.size() - k))
+      return true;
+  return false;
+}
+
 // Two-Way's critical factorisation: where the word splits into a left and a
 // right part, and the period that drives its shifts.
 struct Fatoracao {
@@ -142,12 +151,18 @@ PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
   p.n = texto.size();
   p.w = reinterpret_cast<const Byte *>(palavra.data());
   p.m = palavra.size();
-  p.exata = p.m == 2;
-  p.i1 = p.exata ? 0 : mais_rara(palavra, SIZE_MAX);
-  p.i2 = p.exata ? 1 : mais_rara(palavra, p.i1);
-  p.b1 = p.w[p.i1];
-  p.b2 = p.w[p.i2];
-  p.sem_borda = p.exata && p.w[0] != p.w[1];
+  p.exata = p.m <= maximo_exata;
+  // The two rarest bytes first: the kernels (and memchr in the portable one)
+  // look at those before the others.
+  p.nc = p.exata ? int(p.m) : 2;
+  p.pos[0] = mais_rara(palavra, SIZE_MAX);
+  p.pos[1] = mais_rara(palavra, p.pos[0]);
+  for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
+    if (i != p.pos[0] && i != p.pos[1])
+      p.pos[k++] = i;
+  for (int k = 0; k < p.nc; ++k)
+    p.byte[k] = p.w[p.pos[k]];
+  p.sem_borda = p.exata && !tem_borda(palavra);
   return p;
 }
 
@@ -168,11 +183,11 @@ int64_t conta_par_escalar(std::string_view texto, std::string_view palavra, uint
     return 0;
   const std::size_t ultimo = p.n - p.m; // last possible start
   for (std::size_t c = 0; c <= ultimo;) {
-    const void *achado = std::memchr(p.t + c + p.i1, p.b1, ultimo - c + 1);
+    const void *achado = std::memchr(p.t + c + p.pos[0], p.byte[0], ultimo - c + 1);
     if (!achado)
       break;
-    c = std::size_t(static_cast<const Byte *>(achado) - p.t) - p.i1;
-    if (p.t[c + p.i2] == p.b2 && !consome(p, r, 1, c))
+    c = std::size_t(static_cast<const Byte *>(achado) - p.t) - p.pos[0];
+    if (casa(p, c) && !consome(p, r, 1, c))
       break;
     c = std::max(c + 1, r.proximo);
   }

@@ -41,6 +41,11 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra);
 int64_t conta_caracteres_escalar(std::string_view texto);
 
 #if QUORVEX_X86
+// How far ahead of the loads the vector loops prefetch. The hardware
+// prefetcher alone leaves the longer loops (validation, verification) waiting
+// on memory; 2 KiB ahead measured best here and the exact value matters little.
+constexpr std::size_t adiante = 2048;
+
 int64_t conta_byte_sse2(std::string_view texto, unsigned char alvo);
 int64_t conta_byte_avx2(std::string_view texto, unsigned char alvo);
 int64_t conta_par_sse2(std::string_view texto, std::string_view palavra,

@@ -13,16 +13,24 @@
 
 using Byte = unsigned char;
 
+// Words up to this length are compared whole in the vector registers: the
+// mask is then exact, so frequent short words need no verification and, when
+// they cannot overlap themselves, not even a branch per match.
+constexpr std::size_t maximo_exata = 8;
+
 // The word as the pair kernels see it.
 struct PlanoPar {
   const Byte *t;
   std::size_t n;
   const Byte *w;
   std::size_t m;
-  std::size_t i1, i2; // offsets in the word of the two compared bytes
-  Byte b1, b2;
-  bool exata;     // the two compared bytes are the whole word: no verify needed
-  bool sem_borda; // the word cannot overlap itself
+  // The bytes the prefilter compares, by offset in the word: the whole word
+  // when it is short, otherwise its two rarest bytes.
+  int nc;
+  std::size_t pos[8];
+  Byte byte[8];
+  bool exata;     // the compared bytes are the whole word: no verify needed
+  bool sem_borda; // the word cannot overlap itself (only computed when exata)
 };
 
 // Progress of one count.
@@ -84,10 +92,6 @@ inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t pro
 // the prefilter is allowed; r.desistiu then says where Two-Way must resume.
 inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
   if (p.exata) {
-    if (p.sem_borda) { // no two matches can overlap: every bit counts
-      r.total += __builtin_popcountll(mascara);
-      return true;
-    }
     if (mascara == ~uint64_t(0)) {
       // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
       // the greedy matches are every m-th start, so count them at once.
@@ -106,13 +110,13 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
     }
     return true;
   }
-  for (mascara = apos_proximo(mascara, base, r.proximo); mascara; mascara &= mascara - 1) {
+  for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
     const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
-    if (c < r.proximo)
-      continue;
+    mascara &= mascara - 1;
     if (confere(p.t + c, p.w, p.m, r.gasto)) {
       ++r.total;
       r.proximo = c + p.m;
+      mascara = apos_proximo(mascara, base, r.proximo);
     } else if (r.gasto > r.folga + 4 * uint64_t(c)) {
       // False candidates now cost more than a linear scan would: from here
       // on Two-Way, which no input can slow down.
@@ -123,12 +127,24 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
   return true;
 }
 
+// Whether the compared bytes are in place for a start at `c`.
+inline bool casa(const PlanoPar &p, std::size_t c) {
+  for (int k = 0; k < p.nc; ++k)
+    if (p.t[c + p.pos[k]] != p.byte[k])
+      return false;
+  return true;
+}
+
+// The whole count when no two matches can overlap and the mask is exact:
+// every bit is a match, so no bookkeeping at all.
+inline bool so_conta_bits(const PlanoPar &p) { return p.exata && p.sem_borda; }
+
 // Candidate mask for the last, partial block, where a vector load could read
 // past the text: starts base .. n-m only.
 inline uint64_t mascara_cauda(const PlanoPar &p, std::size_t base) {
   uint64_t mascara = 0;
   for (std::size_t k = 0; k < 64 && base + k + p.m <= p.n; ++k)
-    if (p.t[base + k + p.i1] == p.b1 && p.t[base + k + p.i2] == p.b2)
+    if (casa(p, base + k))
       mascara |= uint64_t(1) << k;
   return mascara;
 }
@@ -141,7 +157,12 @@ inline bool bloco_cabe(const PlanoPar &p, std::size_t base) {
 
 // The tail after the vector blocks, then the hand-over if any.
 inline int64_t termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
-  if (r.desistiu == SIZE_MAX && base + p.m <= p.n)
-    consome(p, r, mascara_cauda(p, base), base);
+  if (r.desistiu == SIZE_MAX && base + p.m <= p.n) {
+    const uint64_t mascara = mascara_cauda(p, base);
+    if (so_conta_bits(p))
+      r.total += __builtin_popcountll(mascara);
+    else
+      consome(p, r, mascara, base);
+  }
   return encerra_par(p, r);
 }

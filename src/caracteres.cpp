@@ -162,12 +162,19 @@ QUORVEX_AVX2 int64_t conta_caracteres_avx2(std::string_view s) {
   const std::size_t n = s.size();
   int64_t total = 0;
   std::size_t i = 0;
-  __m256i ant = _mm256_setzero_si256(); // the 32 bytes before i, as validated
-  bool pendente = false;                // a sequence straddles i
+  std::size_t recomeco = 0;             // where the vector pass last started afresh
+  __m256i ant = _mm256_setzero_si256(); // the 32 bytes before i
+  uint32_t altos_ant = 0;               // their bytes >= 0x80
+  // Few data-dependent branches: a mispredicted one stalls the loads of the
+  // next blocks, and this loop is otherwise limited by memory alone.
   while (n - i >= 64) {
+    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
     const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i));
     const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i + 32));
-    if (!pendente && _mm256_movemask_epi8(_mm256_or_si256(a, b)) == 0) {
+    const uint32_t altos_a = uint32_t(_mm256_movemask_epi8(a));
+    const uint32_t altos_b = uint32_t(_mm256_movemask_epi8(b));
+    // ASCII, and nothing before it that could still want continuations.
+    if ((altos_a | altos_b | altos_ant >> 29) == 0) {
       total += 64;
     } else {
       const __m256i erro = _mm256_or_si256(erros_avx2(a, ant), erros_avx2(b, a));
@@ -175,19 +182,22 @@ QUORVEX_AVX2 int64_t conta_caracteres_avx2(std::string_view s) {
         // Something here is not well-formed: the scalar decoder, from the
         // last boundary before the block to the first one after it, then a
         // fresh start as if the text began there.
+        const bool pendente = i > recomeco && incompleta(t + i);
         const std::size_t fim = i + 64;
         i = decodifica_ate(s, volta_ao_inicio(t, i, pendente, total), fim, total);
+        recomeco = i;
         ant = _mm256_setzero_si256();
-        pendente = false;
+        altos_ant = 0;
         continue;
       }
       const uint64_t cont = continuacoes(a) | uint64_t(continuacoes(b)) << 32;
       total += 64 - __builtin_popcountll(cont);
     }
     ant = b;
+    altos_ant = altos_b;
     i += 64;
-    pendente = incompleta(t + i);
   }
+  const bool pendente = i > recomeco && incompleta(t + i);
   i = volta_ao_inicio(t, i, pendente, total);
   return total + conta_caracteres_escalar(s.substr(i));
 }

@@ -201,7 +201,8 @@ TEST_P(Busca, CasosAdversarios) {
 // A word at every position around the 16/32/64-byte vector edges and at the
 // very end of the text, alone and next to a copy of itself.
 TEST_P(Busca, PalavraEmCadaPosicao) {
-  for (const std::string &palavra : {"q"s, "xy"s, "xyz"s, "aa"s, "aab"s, "abcdefghijklmnopqrst"s}) {
+  for (const std::string &palavra :
+       {"q"s, "xy"s, "xyz"s, "aa"s, "aab"s, "abcabca"s, "abcdefghijklmnopqrst"s}) {
     for (std::size_t pos = 0; pos <= 140; ++pos) {
       const std::string fundo(pos, '.');
       confere(fundo + palavra, palavra, pos % 7);
