@@ -47,25 +47,6 @@ int64_t conta_caracteres_escalar(std::string_view s) {
 
 #if QUORVEX_X86
 
-// SSE2 has no byte shuffle for the validation tables, so this level only
-// skips ASCII quickly and decodes the rest.
-int64_t conta_caracteres_sse2(std::string_view s) {
-  const Byte *t = reinterpret_cast<const Byte *>(s.data());
-  const std::size_t n = s.size();
-  int64_t total = 0;
-  std::size_t i = 0;
-  while (n - i >= 16) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i));
-    if (_mm_movemask_epi8(v) == 0) {
-      total += 16;
-      i += 16;
-    } else {
-      i = decodifica_ate(s, i, i + 16, total);
-    }
-  }
-  return total + conta_caracteres_escalar(s.substr(i));
-}
-
 namespace {
 
 // Whether the validated bytes just before `fim` end inside a sequence that
@@ -90,6 +71,69 @@ std::size_t volta_ao_inicio(const Byte *t, std::size_t i, bool pendente, int64_t
   }
   return i;
 }
+
+// The bytes of 64 bytes that satisfy a per-vector test, as a bitmask.
+template <class Teste> inline uint64_t bits_sse2(const __m128i *v, Teste teste) {
+  uint64_t m = 0;
+  for (int q = 0; q < 4; ++q)
+    m |= uint64_t(uint32_t(_mm_movemask_epi8(teste(v[q])))) << (16 * q);
+  return m;
+}
+
+// Signed bytes in menor..maior; menor > -128, maior < 127.
+inline __m128i entre(__m128i v, char menor, char maior) {
+  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(menor - 1))),
+                       _mm_cmpgt_epi8(_mm_set1_epi8(char(maior + 1)), v));
+}
+
+} // namespace
+
+// SSE2 has no byte shuffle for the full validation tables, so this level
+// validates only the common shapes: ASCII, two-byte sequences and three-byte
+// ones led by E1..EC or EE..EF, whose continuations can be anything in
+// 80..BF. A block with any other lead (E0, ED, four-byte, stray C0/C1/F5..)
+// goes to the scalar decoder, which stays exact on everything.
+int64_t conta_caracteres_sse2(std::string_view s) {
+  const Byte *t = reinterpret_cast<const Byte *>(s.data());
+  const std::size_t n = s.size();
+  int64_t total = 0;
+  std::size_t i = 0;
+  uint64_t devidas = 0; // continuations owed at the start of the block
+  while (n - i >= 64) {
+    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
+    __m128i v[4];
+    for (int q = 0; q < 4; ++q)
+      v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 16 * q));
+    const uint64_t altos = bits_sse2(v, [](__m128i x) { return x; });
+    if ((altos | devidas) == 0) {
+      total += 64;
+      i += 64;
+      continue;
+    }
+    // As signed bytes: continuations -128..-65, C2..DF -62..-33, E1..EF
+    // -31..-17 (ED is -19).
+    const uint64_t cont =
+        bits_sse2(v, [](__m128i x) { return _mm_cmpgt_epi8(_mm_set1_epi8(-64), x); });
+    const uint64_t lider2 = bits_sse2(v, [](__m128i x) { return entre(x, -62, -33); });
+    const uint64_t lider3 = bits_sse2(v, [](__m128i x) {
+      return _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-19)), entre(x, -31, -17));
+    });
+    const uint64_t esperadas = devidas | lider2 << 1 | lider3 << 1 | lider3 << 2;
+    if (altos != (cont | lider2 | lider3) || cont != esperadas) {
+      const std::size_t fim = i + 64;
+      i = decodifica_ate(s, volta_ao_inicio(t, i, devidas != 0, total), fim, total);
+      devidas = 0;
+      continue;
+    }
+    total += 64 - __builtin_popcountll(cont);
+    devidas = (lider2 | lider3) >> 63 | (lider3 >> 62 & 1) | (lider3 >> 63) << 1;
+    i += 64;
+  }
+  i = volta_ao_inicio(t, i, devidas != 0, total);
+  return total + conta_caracteres_escalar(s.substr(i));
+}
+
+namespace {
 
 // Error classes of a byte pair (previous, current): each table below sets
 // the classes its nibble could belong to, so a pair is bad exactly when the

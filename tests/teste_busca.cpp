@@ -232,6 +232,23 @@ TEST_P(Busca, AleatoriosDeAlfabetoPequeno) {
   }
 }
 
+// Texts long enough for the kernels to judge stretches of blocks as dense or
+// sparse and to switch between the two ways of comparing, with matches
+// thinning out and thickening again along the text.
+TEST_P(Busca, TextosLongosDeDensidadeVariavel) {
+  std::mt19937_64 gerador(4242);
+  for (int volta = 0; volta < 12; ++volta) {
+    std::string texto;
+    while (texto.size() < 150000) {
+      const bool denso = gerador() % 2;
+      texto +=
+          aleatorio(gerador, denso ? "ab" : "abcdefghijklmnopqrstuvwxyz", 1 + gerador() % 40000);
+    }
+    const std::string palavra = aleatorio(gerador, "ab", 2 + gerador() % 7);
+    confere(texto, palavra, gerador() % 64);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Caminhos, Busca, testing::ValuesIn(caminhos()),
                          [](const auto &info) { return info.param.nome; });
 
