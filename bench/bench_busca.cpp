@@ -1,9 +1,10 @@
-// Throughput of the occurrence counter on 256 MiB buffers already in memory:
+// Throughput of the occurrence counter on large buffers already in memory:
 // rare and frequent words, the adversarial shapes that break naive
 // searchers, and the empty word (character count). Each case reports
 // bytes/second of text; the level argument pins the dispatch so that the
 // paths can be compared in one run.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -17,7 +18,12 @@
 
 namespace {
 
-constexpr std::size_t tamanho = std::size_t(256) << 20;
+// Buffer size: 256 MiB unless QUORVEX_BENCH_MIB says otherwise (1024 takes
+// the buffers well past any cache, at the price of a slow start).
+const std::size_t tamanho = [] {
+  const char *mib = std::getenv("QUORVEX_BENCH_MIB");
+  return std::size_t(mib ? std::strtoul(mib, nullptr, 10) : 256) << 20;
+}();
 
 // Prose from a weighted word list, deterministic. `acentos` mixes in
 // Portuguese words so that the text is multi-byte UTF-8.
@@ -60,6 +66,33 @@ const std::string &prosa_utf8() {
 }
 const std::string &so_a() {
   static const std::string s(tamanho, 'a');
+  return s;
+}
+
+// Random a/b bytes: every pair of word bytes matches a quarter of the
+// starts, the prefilter's worst case.
+const std::string &binario() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(777);
+    std::string r(tamanho, 'a');
+    for (std::size_t i = 0; i < r.size(); i += 64) {
+      const uint64_t bits = gerador();
+      for (std::size_t k = 0; k < 64 && i + k < r.size(); ++k)
+        r[i + k] = char('a' + (bits >> k & 1));
+    }
+    return r;
+  }();
+  return s;
+}
+
+const std::string &ab_periodico() {
+  static const std::string s = [] {
+    std::string r;
+    r.reserve(tamanho);
+    while (r.size() < tamanho)
+      r += "ab";
+    return r;
+  }();
   return s;
 }
 
@@ -142,11 +175,19 @@ BENCHMARK_CAPTURE(conta, a8_em_a, so_a, "aaaaaaaa")->Apply(so_avx2);
 BENCHMARK(conta_longa)->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pontas_comuns, prosa_ascii, " quixote e")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, so_bytes_comuns, prosa_ascii, "e e e e e e e e")->Apply(so_avx2);
+BENCHMARK_CAPTURE(conta, binario_12, binario, "abbabaabbbab")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, binario_24, binario, "abbabaabbbababbabbaababa")->Apply(niveis);
+// Its head matches at every other start, its end never: the prefilter hands
+// over to Two-Way.
+BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababababaa")
+    ->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);
 // Two-Way alone, as the prefilter's fallback runs it.
 BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_quixote, prosa_ascii, "quixote")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_binario_24, binario, "abbabaabbbababbabbaababa")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_a500b, so_a, a500b)
     ->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "busca_interno.h"
 #include "busca_par.h"
@@ -40,16 +41,33 @@ struct TabelaFrequencia {
 };
 constexpr TabelaFrequencia frequencia;
 
-// The rarest position of the word other than `evitar`.
-std::size_t mais_rara(std::string_view palavra, std::size_t evitar) {
-  std::size_t melhor = SIZE_MAX;
-  for (std::size_t i = 0; i < palavra.size(); ++i) {
-    if (i == evitar)
-      continue;
-    if (melhor == SIZE_MAX ||
-        frequencia.posto[Byte(palavra[i])] < frequencia.posto[Byte(palavra[melhor])])
+// The position of the word's rarest byte (the first of equals).
+std::size_t mais_rara(std::string_view palavra) {
+  std::size_t melhor = 0;
+  for (std::size_t i = 1; i < palavra.size(); ++i)
+    if (frequencia.posto[Byte(palavra[i])] < frequencia.posto[Byte(palavra[melhor])])
       melhor = i;
-  }
+  return melhor;
+}
+
+// The second byte of the pair: one whose value differs from the first if the
+// word has any, the rarest of those, and of equals the farthest from the
+// first. Another copy of the same byte filters little, and near neighbours
+// are correlated: in "abab...abaa" against a text of "abab..." the pair
+// (first 'b', last 'a') is never in place, where (first 'b', next 'b') is at
+// every other start.
+std::size_t segunda(std::string_view palavra, std::size_t primeira) {
+  const auto distancia = [primeira](std::size_t i) {
+    return i > primeira ? i - primeira : primeira - i;
+  };
+  const auto chave = [&](std::size_t i) {
+    const Byte b = Byte(palavra[i]);
+    return std::tuple(b == Byte(palavra[primeira]), frequencia.posto[b], SIZE_MAX - distancia(i));
+  };
+  std::size_t melhor = primeira == 0 ? 1 : 0;
+  for (std::size_t i = 0; i < palavra.size(); ++i)
+    if (i != primeira && chave(i) < chave(melhor))
+      melhor = i;
   return melhor;
 }
 
@@ -114,10 +132,34 @@ Fatoracao fatora(const Byte *w, std::size_t m) {
 // would have failed on that byte anyway.
 std::size_t alinha(const Byte *t, std::size_t n, const Byte *w, std::size_t m, std::size_t l,
                    std::size_t j) {
+  // A few alignments inline first: when the byte is common, a library call
+  // per alignment would cost more than the search itself.
+  for (const std::size_t fim = std::min(j + 8, n - m + 1); j < fim; ++j)
+    if (t[j + l] == w[l])
+      return j;
   if (j + m > n)
     return j;
   const void *achado = std::memchr(t + j + l, w[l], n - m + 1 - j);
   return achado ? std::size_t(static_cast<const Byte *>(achado) - t) - l : n;
+}
+
+// First index from `i` (below m) where the word and the text differ, or m.
+// Eight bytes at a time: on periodic texts the right part often matches for
+// long stretches before it fails.
+std::size_t primeira_diferenca(const Byte *w, const Byte *t, std::size_t i, std::size_t m) {
+  for (; i + 8 <= m; i += 8) {
+    const uint64_t x = carrega<uint64_t>(w + i) ^ carrega<uint64_t>(t + i);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (x != 0) // the lowest set bit is in the first differing byte
+      return i + std::size_t(__builtin_ctzll(x)) / 8;
+#else
+    if (x != 0)
+      break;
+#endif
+  }
+  while (i < m && w[i] == t[i])
+    ++i;
+  return i;
 }
 
 } // namespace
@@ -155,8 +197,8 @@ PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
   // The two rarest bytes first: the kernels (and memchr in the portable one)
   // look at those before the others.
   p.nc = p.exata ? int(p.m) : 2;
-  p.pos[0] = mais_rara(palavra, SIZE_MAX);
-  p.pos[1] = mais_rara(palavra, p.pos[0]);
+  p.pos[0] = mais_rara(palavra);
+  p.pos[1] = segunda(palavra, p.pos[0]);
   for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
     if (i != p.pos[0] && i != p.pos[1])
       p.pos[k++] = i;
@@ -213,9 +255,7 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
       j = alinha(t, n, w, m, l, j);
     if (j + m > n)
       break;
-    std::size_t i = std::max(l, memoria);
-    while (i < m && w[i] == t[j + i])
-      ++i;
+    std::size_t i = primeira_diferenca(w, t + j, std::max(l, memoria), m);
     if (i < m) {
       j += i - l + 1;
       memoria = 0;

@@ -53,17 +53,27 @@ template <class T> inline T carrega(const Byte *p) {
   return v;
 }
 
+// What a false candidate costs the prefilter, in bytes scanned: roughly a
+// branch miss and a short compare. With the allowance of four bytes of cost
+// per byte scanned (see consome) the prefilter keeps going up to about one
+// false candidate every two bytes, where it is still faster than Two-Way.
+constexpr uint64_t custo_falso = 8;
+
 // Whether the word is at `t`. Short words are compared with two overlapping
-// loads each way; long ones check their head before the full compare, and a
-// miss adds to `gasto` roughly what it cost.
+// loads each way; long ones check their head before the full compare. A miss
+// adds its cost to `gasto`, the full length when the long compare ran.
 inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto) {
   bool igual;
   if (m >= 16) {
     igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
             carrega<uint64_t>(t + 8) == carrega<uint64_t>(w + 8);
-    igual = igual && std::memcmp(t + 16, w + 16, m - 16) == 0;
+    if (!igual) {
+      gasto += custo_falso;
+      return false;
+    }
+    igual = std::memcmp(t + 16, w + 16, m - 16) == 0;
     if (!igual)
-      gasto += m; // the head may have matched: charge the worst case
+      gasto += custo_falso + m;
     return igual;
   }
   if (m >= 8)
@@ -75,7 +85,7 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
   else
     igual = carrega<uint16_t>(t) == carrega<uint16_t>(w) && t[m - 1] == w[m - 1];
   if (!igual)
-    gasto += m;
+    gasto += custo_falso;
   return igual;
 }
 
