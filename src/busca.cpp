@@ -205,6 +205,8 @@ PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
   for (int k = 0; k < p.nc; ++k)
     p.byte[k] = p.w[p.pos[k]];
   p.sem_borda = p.exata && !tem_borda(palavra);
+  for (std::size_t d = 0; p.exata && d < p.m; ++d)
+    p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
   return p;
 }
 
@@ -213,6 +215,19 @@ int64_t encerra_par(const PlanoPar &p, const Corrida &r) {
     return r.total;
   const std::string_view resto(reinterpret_cast<const char *>(p.t) + r.desistiu, p.n - r.desistiu);
   return r.total + conta_duas_vias(resto, {reinterpret_cast<const char *>(p.w), p.m});
+}
+
+// The first start from `c` (up to `ultimo`) whose rarest byte is in place,
+// or past `ultimo`. A few starts inline before memchr: where the byte is
+// dense, a library call per candidate would dominate.
+std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo) {
+  for (const std::size_t fim = std::min(c + 16, ultimo + 1); c < fim; ++c)
+    if (p.t[c + p.pos[0]] == p.byte[0])
+      return c;
+  if (c > ultimo)
+    return c;
+  const void *achado = std::memchr(p.t + c + p.pos[0], p.byte[0], ultimo - c + 1);
+  return achado ? std::size_t(static_cast<const Byte *>(achado) - p.t) - p.pos[0] : ultimo + 1;
 }
 
 // Portable prefilter: the C library's memchr (vectorised on every platform
@@ -224,15 +239,10 @@ int64_t conta_par_escalar(std::string_view texto, std::string_view palavra, uint
   if (p.n < p.m)
     return 0;
   const std::size_t ultimo = p.n - p.m; // last possible start
-  for (std::size_t c = 0; c <= ultimo;) {
-    const void *achado = std::memchr(p.t + c + p.pos[0], p.byte[0], ultimo - c + 1);
-    if (!achado)
-      break;
-    c = std::size_t(static_cast<const Byte *>(achado) - p.t) - p.pos[0];
+  for (std::size_t c = proximo_do_byte(p, 0, ultimo); c <= ultimo;
+       c = proximo_do_byte(p, std::max(c + 1, r.proximo), ultimo))
     if (casa(p, c) && !consome(p, r, 1, c))
       break;
-    c = std::max(c + 1, r.proximo);
-  }
   return encerra_par(p, r);
 }
 

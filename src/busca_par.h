@@ -31,6 +31,10 @@ struct PlanoPar {
   Byte byte[8];
   bool exata;     // the compared bytes are the whole word: no verify needed
   bool sem_borda; // the word cannot overlap itself (only computed when exata)
+  // For an exact word, the greedy matches in a block where every start
+  // matches, by offset of the first allowed start: a division saved per block
+  // on runs such as "aa" in "aaaa...".
+  uint8_t passos[maximo_exata];
 };
 
 // Progress of one count.
@@ -105,12 +109,11 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
     if (mascara == ~uint64_t(0)) {
       // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
       // the greedy matches are every m-th start, so count them at once.
+      // The first allowed start lies less than m past the block's start.
       const std::size_t s = r.proximo > base ? r.proximo : base;
-      if (s < base + 64) {
-        const std::size_t k = (base + 64 - s + p.m - 1) / p.m;
-        r.total += int64_t(k);
-        r.proximo = s + k * p.m;
-      }
+      const std::size_t k = p.passos[s - base];
+      r.total += int64_t(k);
+      r.proximo = s + k * p.m;
       return true;
     }
     for (mascara = apos_proximo(mascara, base, r.proximo); mascara;
