@@ -7,10 +7,13 @@
 #include <cstdint>
 #include <string_view>
 
+// Building with -DQUORVEX_X86=0 tries the portable paths on an x86 machine.
+#ifndef QUORVEX_X86
 #if defined(__x86_64__) || defined(_M_X64)
 #define QUORVEX_X86 1
 #else
 #define QUORVEX_X86 0
+#endif
 #endif
 
 // Instruction-set levels, in increasing order.
@@ -40,12 +43,12 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra);
 // Character counts as conta_caracteres defines them.
 int64_t conta_caracteres_escalar(std::string_view texto);
 
-#if QUORVEX_X86
-// How far ahead of the loads the vector loops prefetch. The hardware
+// How far ahead of the loads the block loops prefetch. The hardware
 // prefetcher alone leaves the longer loops (validation, verification) waiting
 // on memory; 2 KiB ahead measured best here and the exact value matters little.
 constexpr std::size_t adiante = 2048;
 
+#if QUORVEX_X86
 int64_t conta_byte_sse2(std::string_view texto, unsigned char alvo);
 int64_t conta_byte_avx2(std::string_view texto, unsigned char alvo);
 int64_t conta_par_sse2(std::string_view texto, std::string_view palavra,

@@ -27,8 +27,8 @@ struct PlanoPar {
   // The bytes the prefilter compares, by offset in the word: the whole word
   // when it is short, otherwise its two rarest bytes.
   int nc;
-  std::size_t pos[8];
-  Byte byte[8];
+  std::size_t pos[maximo_exata];
+  Byte byte[maximo_exata];
   bool exata;     // the compared bytes are the whole word: no verify needed
   bool sem_borda; // the word cannot overlap itself (only computed when exata)
   // For an exact word, the greedy matches in a block where every start
@@ -41,7 +41,7 @@ struct PlanoPar {
 struct Corrida {
   int64_t total = 0;
   std::size_t proximo = 0; // first start not covered by the last match
-  uint64_t gasto = 0;      // bytes compared on candidates that were not matches
+  uint64_t gasto = 0;      // cost of the candidates that were not matches
   uint64_t folga = folga_padrao;
   std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
 };
@@ -58,10 +58,13 @@ template <class T> inline T carrega(const Byte *p) {
 }
 
 // What a false candidate costs the prefilter, in bytes scanned: roughly a
-// branch miss and a short compare. With the allowance of four bytes of cost
-// per byte scanned (see consome) the prefilter keeps going up to about one
-// false candidate every two bytes, where it is still faster than Two-Way.
+// branch miss and a short compare. With the allowance below the prefilter
+// keeps going up to about one false candidate every two bytes, where it is
+// still faster than Two-Way (measured on random two-letter text).
 constexpr uint64_t custo_falso = 8;
+// Cost allowed per byte of text passed. Any constant keeps the whole count
+// linear: the prefilter's work is bounded by it before Two-Way takes over.
+constexpr uint64_t permitido_por_byte = 4;
 
 // Whether the word is at `t`. Short words are compared with two overlapping
 // loads each way; long ones check their head before the full compare. A miss
@@ -130,7 +133,7 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       ++r.total;
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
-    } else if (r.gasto > r.folga + 4 * uint64_t(c)) {
+    } else if (r.gasto > r.folga + permitido_por_byte * uint64_t(c)) {
       // False candidates now cost more than a linear scan would: from here
       // on Two-Way, which no input can slow down.
       r.desistiu = c;

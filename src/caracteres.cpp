@@ -27,32 +27,6 @@ std::size_t decodifica_ate(std::string_view s, std::size_t i, std::size_t fim, i
   return i;
 }
 
-} // namespace
-
-int64_t conta_caracteres_escalar(std::string_view s) {
-  const Byte *t = reinterpret_cast<const Byte *>(s.data());
-  int64_t total = 0;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    uint64_t oito;
-    if (s.size() - i >= 8 && (std::memcpy(&oito, t + i, 8), (oito & 0x8080808080808080u) == 0)) {
-      total += 8; // eight ASCII bytes
-      i += 8;
-    } else {
-      i = decodifica_ate(s, i, i + 1, total);
-    }
-  }
-  return total;
-}
-
-#if QUORVEX_X86
-
-namespace {
-
-// Whether the validated bytes just before `fim` end inside a sequence that
-// the next bytes must finish.
-bool incompleta(const Byte *fim) { return fim[-1] >= 0xC0 || fim[-2] >= 0xE0 || fim[-3] >= 0xF0; }
-
 // Before handing a region to the scalar decoder, backs up from `i` to the
 // lead byte of a sequence that straddles `i` (already counted once, so it is
 // uncounted here).
@@ -72,11 +46,128 @@ std::size_t volta_ao_inicio(const Byte *t, std::size_t i, bool pendente, int64_t
   return i;
 }
 
+// Decoding with a shortcut for runs of ASCII: the tail after the vector
+// blocks, and the whole count where nothing better is available.
+int64_t conta_decodificando(std::string_view s) {
+  const Byte *t = reinterpret_cast<const Byte *>(s.data());
+  int64_t total = 0;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    uint64_t oito;
+    if (s.size() - i >= 8 && (std::memcpy(&oito, t + i, 8), (oito & 0x8080808080808080u) == 0)) {
+      total += 8; // eight ASCII bytes
+      i += 8;
+    } else {
+      i = decodifica_ate(s, i, i + 1, total);
+    }
+  }
+  return total;
+}
+
+// Classes of 64 bytes, one bit per byte (bit k = byte k).
+struct Classes {
+  uint64_t altos;  // 80..FF
+  uint64_t cont;   // 80..BF
+  uint64_t lider2; // C2..DF
+  uint64_t lider3; // E1..EC, EE..EF: three-byte leads whose continuations are any 80..BF
+};
+
+// Counts by byte classes, which need no byte shuffle: ASCII, two-byte
+// sequences and three-byte ones led by E1..EC or EE..EF are validated with
+// bitmask arithmetic, and a block with any other lead (E0, ED, four-byte,
+// stray C0/C1/F5..) goes to the scalar decoder, which stays exact on
+// everything. `Classificador` computes the classes from 64 bytes.
+template <class Classificador> int64_t conta_por_classes(std::string_view s) {
+  const Byte *t = reinterpret_cast<const Byte *>(s.data());
+  const std::size_t n = s.size();
+  int64_t total = 0;
+  std::size_t i = 0;
+  uint64_t devidas = 0; // continuations owed at the start of the block
+  while (n - i >= 64) {
+    __builtin_prefetch(t + i + adiante);
+    if ((Classificador::altos(t + i) | devidas) == 0) {
+      total += 64;
+      i += 64;
+      continue;
+    }
+    const Classes c = Classificador::classes(t + i);
+    const uint64_t esperadas = devidas | c.lider2 << 1 | c.lider3 << 1 | c.lider3 << 2;
+    if (c.altos != (c.cont | c.lider2 | c.lider3) || c.cont != esperadas) {
+      const std::size_t fim = i + 64;
+      i = decodifica_ate(s, volta_ao_inicio(t, i, devidas != 0, total), fim, total);
+      devidas = 0;
+      continue;
+    }
+    total += 64 - __builtin_popcountll(c.cont);
+    devidas = (c.lider2 | c.lider3) >> 63 | (c.lider3 >> 62 & 1) | (c.lider3 >> 63) << 1;
+    i += 64;
+  }
+  i = volta_ao_inicio(t, i, devidas != 0, total);
+  return total + conta_decodificando(s.substr(i));
+}
+
+// The classes eight bytes at a time in a 64-bit register, for any CPU.
+struct ClassesPortateis {
+  static constexpr uint64_t alto = 0x8080808080808080u;
+
+  static uint64_t palavra(const Byte *p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+    x = __builtin_bswap64(x); // byte k must be the k-th lowest
+#endif
+    return x;
+  }
+  // The top bit of each byte of `v` (others clear), gathered into 8 bits.
+  static uint64_t junta(uint64_t v) { return ((v >> 7) * 0x0102040810204080u) >> 56; }
+  // Top bit set in each byte of `v` (bytes at most 0x1E) that is not zero.
+  static uint64_t nao_zero(uint64_t v, uint64_t soma) { return (v + soma) & alto; }
+
+  static uint64_t altos(const Byte *p) {
+    uint64_t m = 0;
+    for (int q = 0; q < 8; ++q)
+      m |= junta(palavra(p + 8 * q) & alto) << (8 * q);
+    return m;
+  }
+  static Classes classes(const Byte *p) {
+    Classes c{};
+    for (int q = 0; q < 8; ++q) {
+      // Bit 7 of each byte of x << k is bit 7-k of the same byte.
+      const uint64_t x = palavra(p + 8 * q), b6 = x << 1, b5 = x << 2, b4 = x << 3;
+      const uint64_t baixo = x & 0x0F0F0F0F0F0F0F0Fu;
+      const uint64_t lider2 = x & b6 & ~b5 & nao_zero(x & 0x1E1E1E1E1E1E1E1Eu, 0x7E7E7E7E7E7E7E7Eu);
+      const uint64_t lider3 = x & b6 & b5 & ~b4 & nao_zero(baixo, 0x7F7F7F7F7F7F7F7Fu) &
+                              nao_zero(baixo ^ 0x0D0D0D0D0D0D0D0Du, 0x7F7F7F7F7F7F7F7Fu);
+      c.altos |= junta(x & alto) << (8 * q);
+      c.cont |= junta(x & ~b6 & alto) << (8 * q);
+      c.lider2 |= junta(lider2 & alto) << (8 * q);
+      c.lider3 |= junta(lider3 & alto) << (8 * q);
+    }
+    return c;
+  }
+};
+
+} // namespace
+
+int64_t conta_caracteres_escalar(std::string_view s) {
+  return conta_por_classes<ClassesPortateis>(s);
+}
+
+#if QUORVEX_X86
+
+namespace {
+
+// Whether the validated bytes just before `fim` end inside a sequence that
+// the next bytes must finish.
+bool incompleta(const Byte *fim) { return fim[-1] >= 0xC0 || fim[-2] >= 0xE0 || fim[-3] >= 0xF0; }
+
 // The bytes of 64 bytes that satisfy a per-vector test, as a bitmask.
-template <class Teste> inline uint64_t bits_sse2(const __m128i *v, Teste teste) {
+template <class Teste> inline uint64_t bits_sse2(const Byte *p, Teste teste) {
   uint64_t m = 0;
   for (int q = 0; q < 4; ++q)
-    m |= uint64_t(uint32_t(_mm_movemask_epi8(teste(v[q])))) << (16 * q);
+    m |= uint64_t(uint32_t(_mm_movemask_epi8(
+             teste(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * q))))))
+         << (16 * q);
   return m;
 }
 
@@ -88,52 +179,22 @@ inline __m128i entre(__m128i v, char menor, char maior) {
 
 } // namespace
 
-// SSE2 has no byte shuffle for the full validation tables, so this level
-// validates only the common shapes: ASCII, two-byte sequences and three-byte
-// ones led by E1..EC or EE..EF, whose continuations can be anything in
-// 80..BF. A block with any other lead (E0, ED, four-byte, stray C0/C1/F5..)
-// goes to the scalar decoder, which stays exact on everything.
-int64_t conta_caracteres_sse2(std::string_view s) {
-  const Byte *t = reinterpret_cast<const Byte *>(s.data());
-  const std::size_t n = s.size();
-  int64_t total = 0;
-  std::size_t i = 0;
-  uint64_t devidas = 0; // continuations owed at the start of the block
-  while (n - i >= 64) {
-    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
-    __m128i v[4];
-    for (int q = 0; q < 4; ++q)
-      v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + i + 16 * q));
-    const uint64_t altos = bits_sse2(v, [](__m128i x) { return x; });
-    if ((altos | devidas) == 0) {
-      total += 64;
-      i += 64;
-      continue;
-    }
+namespace {
+
+// The classes with SSE2 compares, 16 bytes at a time.
+struct ClassesSse2 {
+  static uint64_t altos(const Byte *p) {
+    return bits_sse2(p, [](__m128i x) { return x; });
+  }
+  static Classes classes(const Byte *p) {
     // As signed bytes: continuations -128..-65, C2..DF -62..-33, E1..EF
     // -31..-17 (ED is -19).
-    const uint64_t cont =
-        bits_sse2(v, [](__m128i x) { return _mm_cmpgt_epi8(_mm_set1_epi8(-64), x); });
-    const uint64_t lider2 = bits_sse2(v, [](__m128i x) { return entre(x, -62, -33); });
-    const uint64_t lider3 = bits_sse2(v, [](__m128i x) {
-      return _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-19)), entre(x, -31, -17));
-    });
-    const uint64_t esperadas = devidas | lider2 << 1 | lider3 << 1 | lider3 << 2;
-    if (altos != (cont | lider2 | lider3) || cont != esperadas) {
-      const std::size_t fim = i + 64;
-      i = decodifica_ate(s, volta_ao_inicio(t, i, devidas != 0, total), fim, total);
-      devidas = 0;
-      continue;
-    }
-    total += 64 - __builtin_popcountll(cont);
-    devidas = (lider2 | lider3) >> 63 | (lider3 >> 62 & 1) | (lider3 >> 63) << 1;
-    i += 64;
+    return {altos(p), bits_sse2(p, [](__m128i x) { return _mm_cmpgt_epi8(_mm_set1_epi8(-64), x); }),
+            bits_sse2(p, [](__m128i x) { return entre(x, -62, -33); }), bits_sse2(p, [](__m128i x) {
+              return _mm_andnot_si128(_mm_cmpeq_epi8(x, _mm_set1_epi8(-19)), entre(x, -31, -17));
+            })};
   }
-  i = volta_ao_inicio(t, i, devidas != 0, total);
-  return total + conta_caracteres_escalar(s.substr(i));
-}
-
-namespace {
+};
 
 // Error classes of a byte pair (previous, current): each table below sets
 // the classes its nibble could belong to, so a pair is bad exactly when the
@@ -201,6 +262,8 @@ QUORVEX_AVX2 inline uint32_t continuacoes(__m256i v) {
 
 } // namespace
 
+int64_t conta_caracteres_sse2(std::string_view s) { return conta_por_classes<ClassesSse2>(s); }
+
 QUORVEX_AVX2 int64_t conta_caracteres_avx2(std::string_view s) {
   const Byte *t = reinterpret_cast<const Byte *>(s.data());
   const std::size_t n = s.size();
@@ -243,7 +306,7 @@ QUORVEX_AVX2 int64_t conta_caracteres_avx2(std::string_view s) {
   }
   const bool pendente = i > recomeco && incompleta(t + i);
   i = volta_ao_inicio(t, i, pendente, total);
-  return total + conta_caracteres_escalar(s.substr(i));
+  return total + conta_decodificando(s.substr(i));
 }
 
 #endif

@@ -50,7 +50,9 @@ private:
   std::string_view vista_;
 };
 
+#if QUORVEX_X86
 bool tem(Nivel nivel) { return nivel <= nivel_detectado(); }
+#endif
 
 // One way of counting, with the word lengths it accepts.
 struct Caminho {
