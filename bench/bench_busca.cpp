@@ -85,14 +85,20 @@ const std::string &binario() {
   return s;
 }
 
+std::string periodico(std::string_view periodo) {
+  std::string r;
+  r.reserve(tamanho + periodo.size());
+  while (r.size() < tamanho)
+    r += periodo;
+  r.resize(tamanho);
+  return r;
+}
 const std::string &ab_periodico() {
-  static const std::string s = [] {
-    std::string r;
-    r.reserve(tamanho);
-    while (r.size() < tamanho)
-      r += "ab";
-    return r;
-  }();
+  static const std::string s = periodico("ab");
+  return s;
+}
+const std::string &abc_periodico() {
+  static const std::string s = periodico("abc");
   return s;
 }
 
@@ -180,6 +186,10 @@ BENCHMARK_CAPTURE(conta, binario_24, binario, "abbabaabbbababbabbaababa")->Apply
 // Its head matches at every other start, its end never: the prefilter hands
 // over to Two-Way.
 BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababababaa")
+    ->Apply(niveis);
+// Breaks the text's period in the middle, where the pair does not look: every
+// third start is a candidate whose head matches, so Two-Way takes over.
+BENCHMARK_CAPTURE(conta, periodo_quebrado, abc_periodico, "abcabcabcabcabcacbabcabcabcabcabc")
     ->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
