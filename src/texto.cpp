@@ -89,8 +89,9 @@ Texto apara(std::string_view s) {
 }
 
 int64_t conta_caracteres(std::string_view s) {
-  int64_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n)
-    i += decodifica_utf8(s, i).comprimento;
-  return n;
+  // The vectorised counter lives with the searcher (caracteres.cpp); declared
+  // here rather than included so that this file's other routines stay as
+  // they are.
+  int64_t conta_caracteres_rapido(std::string_view texto);
+  return conta_caracteres_rapido(s);
 }

@@ -1,0 +1,205 @@
+// Throughput of the occurrence counter on large buffers already in memory:
+// rare and frequent words, the adversarial shapes that break naive
+// searchers, and the empty word (character count). Each case reports
+// bytes/second of text; the level argument pins the dispatch so that the
+// paths can be compared in one run.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "busca.h"
+#include "busca_interno.h"
+
+namespace {
+
+// Buffer size: 256 MiB unless QUORVEX_BENCH_MIB says otherwise (1024 takes
+// the buffers well past any cache, at the price of a slow start).
+const std::size_t tamanho = [] {
+  const char *mib = std::getenv("QUORVEX_BENCH_MIB");
+  return std::size_t(mib ? std::strtoul(mib, nullptr, 10) : 256) << 20;
+}();
+
+// Prose from a weighted word list, deterministic. `acentos` mixes in
+// Portuguese words so that the text is multi-byte UTF-8.
+std::string prosa(bool acentos) {
+  const std::vector<std::string_view> comuns = {
+      "the", "of",    "and",   "a",     "to",   "in",   "is",   "you",   "that", "it",
+      "he",  "was",   "for",   "on",    "are",  "as",   "with", "his",   "they", "at",
+      "be",  "this",  "have",  "from",  "or",   "one",  "had",  "by",    "word", "but",
+      "not", "what",  "all",   "were",  "we",   "when", "your", "can",   "said", "there",
+      "use", "an",    "each",  "which", "she",  "do",   "how",  "their", "if",   "will",
+      "up",  "other", "about", "out",   "many", "then", "them", "these", "so",   "de",
+      "que", "para",  "com",   "uma",   "os",   "se",   "por",  "mais",  "como", "mas"};
+  const std::vector<std::string_view> portugues = {
+      "não", "ação", "coração",    "então", "também", "é",    "está",      "você",   "já",
+      "mãe", "pão",  "informação", "são",   "até",    "três", "português", "função", "lá"};
+  std::mt19937_64 gerador(12345);
+  std::string s;
+  s.reserve(tamanho + 64);
+  while (s.size() < tamanho) {
+    const uint64_t r = gerador();
+    if (acentos && r % 4 == 0)
+      s += portugues[(r >> 8) % portugues.size()];
+    else if (r % 100000 == 1)
+      s += "quixote"; // rare, but present
+    else
+      s += comuns[(r >> 8) % comuns.size()];
+    s += (r >> 40) % 12 == 0 ? (r >> 50) % 3 == 0 ? ".\n" : ", " : " ";
+  }
+  s.resize(tamanho);
+  return s;
+}
+
+const std::string &prosa_ascii() {
+  static const std::string s = prosa(false);
+  return s;
+}
+const std::string &prosa_utf8() {
+  static const std::string s = prosa(true);
+  return s;
+}
+const std::string &so_a() {
+  static const std::string s(tamanho, 'a');
+  return s;
+}
+
+// Random a/b bytes: every pair of word bytes matches a quarter of the
+// starts, the prefilter's worst case.
+const std::string &binario() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(777);
+    std::string r(tamanho, 'a');
+    for (std::size_t i = 0; i < r.size(); i += 64) {
+      const uint64_t bits = gerador();
+      for (std::size_t k = 0; k < 64 && i + k < r.size(); ++k)
+        r[i + k] = char('a' + (bits >> k & 1));
+    }
+    return r;
+  }();
+  return s;
+}
+
+std::string periodico(std::string_view periodo) {
+  std::string r;
+  r.reserve(tamanho + periodo.size());
+  while (r.size() < tamanho)
+    r += periodo;
+  r.resize(tamanho);
+  return r;
+}
+const std::string &ab_periodico() {
+  static const std::string s = periodico("ab");
+  return s;
+}
+const std::string &abc_periodico() {
+  static const std::string s = periodico("abc");
+  return s;
+}
+
+using Fonte = const std::string &(*)();
+
+void mede(benchmark::State &estado, std::string_view texto, std::string_view palavra, Nivel nivel) {
+  forca_nivel(nivel);
+  if (nivel_atual() != nivel) {
+    estado.SkipWithError("this CPU lacks the level");
+    return;
+  }
+  int64_t total = 0;
+  for (auto _ : estado) {
+    total = conta_ocorrencias(texto, palavra);
+    benchmark::DoNotOptimize(total);
+  }
+  forca_nivel(nivel_detectado());
+  estado.counters["ocorrencias"] = double(total);
+  estado.SetBytesProcessed(int64_t(estado.iterations()) * int64_t(texto.size()));
+}
+
+void conta(benchmark::State &estado, Fonte fonte, std::string palavra) {
+  mede(estado, fonte(), palavra, Nivel(estado.range(0)));
+}
+
+// A word longer than 64 KiB, cut from the text itself so that it matches.
+void conta_longa(benchmark::State &estado) {
+  const std::string &texto = prosa_utf8();
+  const std::string palavra = texto.substr(texto.size() / 3, 70000);
+  mede(estado, texto, palavra, Nivel(estado.range(0)));
+}
+
+void conta_duas_vias_direto(benchmark::State &estado, Fonte fonte, std::string palavra) {
+  const std::string &texto = fonte();
+  for (auto _ : estado)
+    benchmark::DoNotOptimize(conta_duas_vias(texto, palavra));
+  estado.SetBytesProcessed(int64_t(estado.iterations()) * int64_t(texto.size()));
+}
+
+// The peer every figure is read against: the C library's memchr for a byte
+// that is absent, i.e. one streaming pass over the buffer.
+void memoria_memchr(benchmark::State &estado) {
+  const std::string &texto = prosa_ascii();
+  for (auto _ : estado)
+    benchmark::DoNotOptimize(std::memchr(texto.data(), '#', texto.size()));
+  estado.SetBytesProcessed(int64_t(estado.iterations()) * int64_t(texto.size()));
+}
+
+const std::string a500b = std::string(500, 'a') + "b" + std::string(500, 'a');
+
+void niveis(benchmark::internal::Benchmark *b) {
+  b->ArgName("nivel");
+  for (int nivel = int(Nivel::escalar); nivel <= int(Nivel::avx2); ++nivel)
+    b->Arg(nivel);
+  b->Unit(benchmark::kMillisecond);
+}
+
+void so_avx2(benchmark::internal::Benchmark *b) {
+  b->ArgName("nivel")->Arg(int(Nivel::avx2))->Unit(benchmark::kMillisecond);
+}
+
+} // namespace
+
+BENCHMARK(memoria_memchr)->Unit(benchmark::kMillisecond);
+// Rare words.
+BENCHMARK_CAPTURE(conta, raro_quixote, prosa_ascii, "quixote")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, raro_2_bytes_zx, prosa_ascii, "zx")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, raro_1_byte, prosa_ascii, "#")->Apply(niveis);
+// Frequent words.
+BENCHMARK_CAPTURE(conta, frequente_1_byte_e, prosa_ascii, "e")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, frequente_2_bytes_de, prosa_utf8, "de")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, frequente_3_bytes_the, prosa_ascii, "the")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, frequente_cao, prosa_utf8, "ção")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, frequente_a_til, prosa_utf8, "ã")->Apply(niveis);
+// Adversarial shapes.
+BENCHMARK_CAPTURE(conta, a500_b_a500_em_a, so_a, a500b)->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aa_em_a, so_a, "aa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aaa_em_a, so_a, "aaa")->Apply(so_avx2);
+BENCHMARK_CAPTURE(conta, a8_em_a, so_a, "aaaaaaaa")->Apply(so_avx2);
+BENCHMARK(conta_longa)->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pontas_comuns, prosa_ascii, " quixote e")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, so_bytes_comuns, prosa_ascii, "e e e e e e e e")->Apply(so_avx2);
+BENCHMARK_CAPTURE(conta, binario_12, binario, "abbabaabbbab")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, binario_24, binario, "abbabaabbbababbabbaababa")->Apply(niveis);
+// Its head matches at every other start, its end never: the prefilter hands
+// over to Two-Way.
+BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababababaa")
+    ->Apply(niveis);
+// Breaks the text's period in the middle, where the pair does not look: every
+// third start is a candidate whose head matches, so Two-Way takes over.
+BENCHMARK_CAPTURE(conta, periodo_quebrado, abc_periodico, "abcabcabcabcabcacbabcabcabcabcabc")
+    ->Apply(niveis);
+// Empty word: the character count.
+BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);
+// Two-Way alone, as the prefilter's fallback runs it.
+BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_quixote, prosa_ascii, "quixote")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_binario_24, binario, "abbabaabbbababbabbaababa")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_a500b, so_a, a500b)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,184 @@
+// Shared by the pair kernels of every instruction-set level: how the word is
+// planned (which two bytes the prefilter compares) and how a mask of
+// candidate starts becomes counted, non-overlapping matches. Everything here
+// is plain C++ so that it inlines into the SIMD kernels whatever their target.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "busca_interno.h"
+
+using Byte = unsigned char;
+
+// Words up to this length are compared whole in the vector registers: the
+// mask is then exact, so frequent short words need no verification and, when
+// they cannot overlap themselves, not even a branch per match.
+constexpr std::size_t maximo_exata = 8;
+
+// The word as the pair kernels see it.
+struct PlanoPar {
+  const Byte *t;
+  std::size_t n;
+  const Byte *w;
+  std::size_t m;
+  // The bytes the prefilter compares, by offset in the word: the whole word
+  // when it is short, otherwise its two rarest bytes.
+  int nc;
+  std::size_t pos[maximo_exata];
+  Byte byte[maximo_exata];
+  bool exata;     // the compared bytes are the whole word: no verify needed
+  bool sem_borda; // the word cannot overlap itself (only computed when exata)
+  // For an exact word, the greedy matches in a block where every start
+  // matches, by offset of the first allowed start: a division saved per block
+  // on runs such as "aa" in "aaaa...".
+  uint8_t passos[maximo_exata];
+};
+
+// Progress of one count.
+struct Corrida {
+  int64_t total = 0;
+  std::size_t proximo = 0; // first start not covered by the last match
+  uint64_t gasto = 0;      // cost of the candidates that were not matches
+  uint64_t folga = folga_padrao;
+  std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
+};
+
+PlanoPar planeja_par(std::string_view texto, std::string_view palavra);
+
+// Finishes a count: Two-Way takes whatever the prefilter handed over.
+int64_t encerra_par(const PlanoPar &p, const Corrida &r);
+
+template <class T> inline T carrega(const Byte *p) {
+  T v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// What a false candidate costs the prefilter, in bytes scanned: roughly a
+// branch miss and a short compare. With the allowance below the prefilter
+// keeps going up to about one false candidate every two bytes, where it is
+// still faster than Two-Way (measured on random two-letter text).
+constexpr uint64_t custo_falso = 8;
+// Cost allowed per byte of text passed. Any constant keeps the whole count
+// linear: the prefilter's work is bounded by it before Two-Way takes over.
+constexpr uint64_t permitido_por_byte = 4;
+
+// Whether the word is at `t`. Short words are compared with two overlapping
+// loads each way; long ones check their head before the full compare. A miss
+// adds its cost to `gasto`, the full length when the long compare ran.
+inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto) {
+  bool igual;
+  if (m >= 16) {
+    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
+            carrega<uint64_t>(t + 8) == carrega<uint64_t>(w + 8);
+    if (!igual) {
+      gasto += custo_falso;
+      return false;
+    }
+    igual = std::memcmp(t + 16, w + 16, m - 16) == 0;
+    if (!igual)
+      gasto += custo_falso + m;
+    return igual;
+  }
+  if (m >= 8)
+    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
+            carrega<uint64_t>(t + m - 8) == carrega<uint64_t>(w + m - 8);
+  else if (m >= 4)
+    igual = carrega<uint32_t>(t) == carrega<uint32_t>(w) &&
+            carrega<uint32_t>(t + m - 4) == carrega<uint32_t>(w + m - 4);
+  else
+    igual = carrega<uint16_t>(t) == carrega<uint16_t>(w) && t[m - 1] == w[m - 1];
+  if (!igual)
+    gasto += custo_falso;
+  return igual;
+}
+
+// Clears the mask bits of starts already covered by the last match.
+inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t proximo) {
+  if (proximo <= base)
+    return mascara;
+  const std::size_t salto = proximo - base;
+  return salto >= 64 ? 0 : mascara & (~uint64_t(0) << salto);
+}
+
+// Consumes the candidates of the 64 starts from `base` (bit k = start
+// base+k), leftmost first. Returns false when verification has cost more than
+// the prefilter is allowed; r.desistiu then says where Two-Way must resume.
+inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+  if (p.exata) {
+    if (mascara == ~uint64_t(0)) {
+      // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
+      // the greedy matches are every m-th start, so count them at once.
+      // The first allowed start lies less than m past the block's start.
+      const std::size_t s = r.proximo > base ? r.proximo : base;
+      const std::size_t k = p.passos[s - base];
+      r.total += int64_t(k);
+      r.proximo = s + k * p.m;
+      return true;
+    }
+    for (mascara = apos_proximo(mascara, base, r.proximo); mascara;
+         mascara = apos_proximo(mascara, base, r.proximo)) {
+      ++r.total;
+      r.proximo = base + std::size_t(__builtin_ctzll(mascara)) + p.m;
+    }
+    return true;
+  }
+  for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
+    const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
+    mascara &= mascara - 1;
+    if (confere(p.t + c, p.w, p.m, r.gasto)) {
+      ++r.total;
+      r.proximo = c + p.m;
+      mascara = apos_proximo(mascara, base, r.proximo);
+    } else if (r.gasto > r.folga + permitido_por_byte * uint64_t(c)) {
+      // False candidates now cost more than a linear scan would: from here
+      // on Two-Way, which no input can slow down.
+      r.desistiu = c;
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the compared bytes are in place for a start at `c`.
+inline bool casa(const PlanoPar &p, std::size_t c) {
+  for (int k = 0; k < p.nc; ++k)
+    if (p.t[c + p.pos[k]] != p.byte[k])
+      return false;
+  return true;
+}
+
+// The whole count when no two matches can overlap and the mask is exact:
+// every bit is a match, so no bookkeeping at all.
+inline bool so_conta_bits(const PlanoPar &p) { return p.exata && p.sem_borda; }
+
+// Candidate mask for the last, partial block, where a vector load could read
+// past the text: starts base .. n-m only.
+inline uint64_t mascara_cauda(const PlanoPar &p, std::size_t base) {
+  uint64_t mascara = 0;
+  for (std::size_t k = 0; k < 64 && base + k + p.m <= p.n; ++k)
+    if (casa(p, base + k))
+      mascara |= uint64_t(1) << k;
+  return mascara;
+}
+
+// Where the full 64-start blocks end: a block from `base` reads up to
+// base + 63 + m - 1.
+inline bool bloco_cabe(const PlanoPar &p, std::size_t base) {
+  return p.n >= p.m && base + 64 <= p.n - p.m + 1;
+}
+
+// The tail after the vector blocks, then the hand-over if any.
+inline int64_t termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
+  if (r.desistiu == SIZE_MAX && base + p.m <= p.n) {
+    const uint64_t mascara = mascara_cauda(p, base);
+    if (so_conta_bits(p))
+      r.total += __builtin_popcountll(mascara);
+    else
+      consome(p, r, mascara, base);
+  }
+  return encerra_par(p, r);
+}

@@ -1,0 +1,346 @@
+// Every path of the occurrence counter and of the character counter, each
+// checked against a plain reference on adversarial tables and on seeded
+// random inputs. Texts are copied to the very end of their own heap block so
+// that an over-read is a fault under the address sanitizer, and at varying
+// offsets so that vector loads meet every alignment.
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "busca.h"
+#include "busca_interno.h"
+#include "texto.h"
+
+namespace {
+
+using namespace std::literals;
+
+int64_t caracteres_referencia(std::string_view s) {
+  int64_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++n)
+    i += std::size_t(decodifica_utf8(s, i).comprimento);
+  return n;
+}
+
+int64_t referencia(std::string_view texto, std::string_view palavra) {
+  if (palavra.empty())
+    return caracteres_referencia(texto) + 1;
+  int64_t n = 0;
+  for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
+       i = texto.find(palavra, i + palavra.size()))
+    ++n;
+  return n;
+}
+
+// A text alone at the end of a heap block, `deslocamento` bytes into it.
+class Copia {
+public:
+  Copia(std::string_view s, std::size_t deslocamento)
+      : bloco_(new char[s.size() + deslocamento]), vista_(bloco_.get() + deslocamento, s.size()) {
+    s.copy(bloco_.get() + deslocamento, s.size());
+  }
+  std::string_view vista() const { return vista_; }
+
+private:
+  std::unique_ptr<char[]> bloco_;
+  std::string_view vista_;
+};
+
+#if QUORVEX_X86
+bool tem(Nivel nivel) { return nivel <= nivel_detectado(); }
+#endif
+
+// One way of counting, with the word lengths it accepts.
+struct Caminho {
+  std::string nome;
+  std::size_t minimo, maximo;
+  std::function<int64_t(std::string_view, std::string_view)> conta;
+};
+
+// GoogleTest prints parameters by name rather than as raw bytes.
+void PrintTo(const Caminho &c, std::ostream *saida) { *saida << c.nome; }
+
+Caminho pela_frente(const char *nome, Nivel nivel) {
+  return {nome, 0, SIZE_MAX, [nivel](std::string_view t, std::string_view w) {
+            forca_nivel(nivel);
+            const int64_t n = conta_ocorrencias(t, w);
+            forca_nivel(nivel_detectado());
+            return n;
+          }};
+}
+
+Caminho por_byte(const char *nome, int64_t (*f)(std::string_view, unsigned char)) {
+  return {nome, 1, 1,
+          [f](std::string_view t, std::string_view w) { return f(t, (unsigned char)w[0]); }};
+}
+
+Caminho por_par(const char *nome, int64_t (*f)(std::string_view, std::string_view, uint64_t),
+                uint64_t folga) {
+  return {nome, 2, SIZE_MAX,
+          [f, folga](std::string_view t, std::string_view w) { return f(t, w, folga); }};
+}
+
+std::vector<Caminho> caminhos() {
+  std::vector<Caminho> v{
+      pela_frente("frente_escalar", Nivel::escalar),
+      {"duas_vias", 1, SIZE_MAX, conta_duas_vias},
+      por_byte("byte_escalar", conta_byte_escalar),
+      por_par("par_escalar", conta_par_escalar, folga_padrao),
+      // No slack: false candidates hand over to Two-Way almost at once.
+      por_par("par_escalar_sem_folga", conta_par_escalar, 0),
+  };
+#if QUORVEX_X86
+  v.push_back(pela_frente("frente_sse2", Nivel::sse2));
+  v.push_back(por_byte("byte_sse2", conta_byte_sse2));
+  v.push_back(por_par("par_sse2", conta_par_sse2, folga_padrao));
+  v.push_back(por_par("par_sse2_sem_folga", conta_par_sse2, 0));
+  if (tem(Nivel::avx2)) {
+    v.push_back(pela_frente("frente_avx2", Nivel::avx2));
+    v.push_back(por_byte("byte_avx2", conta_byte_avx2));
+    v.push_back(por_par("par_avx2", conta_par_avx2, folga_padrao));
+    v.push_back(por_par("par_avx2_sem_folga", conta_par_avx2, 0));
+  }
+#endif
+  return v;
+}
+
+struct Caso {
+  std::string texto, palavra;
+};
+
+std::string repete(std::string_view s, std::size_t vezes) {
+  std::string r;
+  for (std::size_t i = 0; i < vezes; ++i)
+    r += s;
+  return r;
+}
+
+std::string aleatorio(std::mt19937_64 &gerador, std::string_view alfabeto, std::size_t tamanho) {
+  std::uniform_int_distribution<std::size_t> escolhe(0, alfabeto.size() - 1);
+  std::string s(tamanho, '\0');
+  for (char &c : s)
+    c = alfabeto[escolhe(gerador)];
+  return s;
+}
+
+std::vector<Caso> adversarios() {
+  const std::string a500 = std::string(500, 'a');
+  std::mt19937_64 gerador(7);
+  const std::string longa = aleatorio(gerador, "ab", 70000); // longer than 64 KiB
+  std::vector<Caso> c{
+      {"aaaa", "aa"},
+      {"aaa", "aa"},
+      {"aaaaa", "aa"},
+      {std::string(1000, 'a'), "aa"},
+      {std::string(1001, 'a'), "aaa"},
+      // Runs of the repeated byte that start on odd offsets, so that a run
+      // spanning whole blocks begins mid-block.
+      {"x" + std::string(1000, 'a'), "aa"},
+      {"b" + std::string(129, 'a') + "b" + std::string(300, 'a'), "aa"},
+      {"abababab", "abab"},
+      {"abababa", "aba"},
+      {"aabaabaabaab", "aab"},
+      {"abcabcabcabd", "abcabcabd"},
+      {"zqzqzqzqz", "zqz"},
+      {"abc", "abc"},
+      {"ab", "abc"},
+      {"", "a"},
+      {"", "ab"},
+      {std::string(100, 'x') + "needle", "needle"},
+      {std::string(100, 'x') + "ne", "ne"},
+      {"a\0b\0a\0b\0"s, "\0b"s},
+      {"\0\0\0\0\0"s, "\0\0"s},
+      {"\0\0\0\0\0"s, "\0"s},
+      {"\xFF\xFF\xFF\xFE\xFF\xFF", "\xFF\xFF"},
+      {"\xFF\x00\xFF\x00\xFF"s, "\xFF"},
+      {"banana", "a"},
+      {"banana", "ana"},
+      {"a\nb\na\nb", "\na"},
+      {"ção não são", "ção"},
+      {"ção não são", "ã"},
+      {std::string(3000, 'a'), a500 + "b" + a500},
+      {std::string(700, 'a') + a500 + "b" + a500 + a500 + "b" + a500, a500 + "b" + a500},
+      {a500 + "b" + a500 + "b" + a500, a500 + "b" + a500},
+      {longa + longa + "ab" + longa, longa},
+      {longa.substr(1) + longa, longa},
+      {repete("ab", 100000), repete("ab", 35000)},
+      {std::string(200001, 'a'), std::string(70000, 'a')},
+      {repete("e the", 1000) + " quixote e", "e quixote e"},
+      // The empty word counts characters.
+      {"", ""},
+      {"abc", ""},
+      {"ção", ""},
+      {"\xE2\x82\x41", ""},
+  };
+  return c;
+}
+
+class Busca : public testing::TestWithParam<Caminho> {
+protected:
+  bool aceita(std::string_view palavra) const {
+    return palavra.size() >= GetParam().minimo && palavra.size() <= GetParam().maximo;
+  }
+  void confere(std::string_view texto, std::string_view palavra, std::size_t deslocamento) {
+    if (!aceita(palavra))
+      return;
+    const Copia copia(texto, deslocamento);
+    ASSERT_EQ(GetParam().conta(copia.vista(), palavra), referencia(texto, palavra))
+        << "text of " << texto.size() << " bytes, word of " << palavra.size() << " bytes, offset "
+        << deslocamento;
+  }
+};
+
+TEST_P(Busca, CasosAdversarios) {
+  for (const Caso &caso : adversarios())
+    for (std::size_t deslocamento : {0, 1, 15, 33})
+      confere(caso.texto, caso.palavra, deslocamento);
+}
+
+// A word at every position around the 16/32/64-byte vector edges and at the
+// very end of the text, alone and next to a copy of itself.
+TEST_P(Busca, PalavraEmCadaPosicao) {
+  for (const std::string &palavra :
+       {"q"s, "xy"s, "xyz"s, "aa"s, "aab"s, "abcabca"s, "abcdefghijklmnopqrst"s}) {
+    for (std::size_t pos = 0; pos <= 140; ++pos) {
+      const std::string fundo(pos, '.');
+      confere(fundo + palavra, palavra, pos % 7);
+      confere(fundo + palavra + "...", palavra, 0);
+      confere(fundo + palavra + palavra.substr(0, palavra.size() - 1), palavra, 3);
+      confere(fundo + palavra + palavra, palavra, 0);
+    }
+  }
+}
+
+// Small alphabets make matches and false candidates frequent, which is
+// where overlap handling and the hand-over to Two-Way can go wrong.
+TEST_P(Busca, AleatoriosDeAlfabetoPequeno) {
+  std::mt19937_64 gerador(20240531);
+  const std::string_view alfabetos[] = {"a", "ab", "abc", "a\0\xFF"sv, "ab\n"};
+  for (int volta = 0; volta < 600; ++volta) {
+    const std::string_view alfabeto = alfabetos[gerador() % std::size(alfabetos)];
+    const std::string texto = aleatorio(gerador, alfabeto, gerador() % 700);
+    std::string palavra;
+    if (gerador() % 2 && !texto.empty()) {
+      const std::size_t inicio = gerador() % texto.size();
+      palavra = texto.substr(inicio, 1 + gerador() % 20);
+    } else {
+      palavra = aleatorio(gerador, alfabeto, 1 + gerador() % 12);
+    }
+    confere(texto, palavra, gerador() % 64);
+  }
+}
+
+// Texts long enough for the kernels to judge stretches of blocks as dense or
+// sparse and to switch between the two ways of comparing, with matches
+// thinning out and thickening again along the text.
+TEST_P(Busca, TextosLongosDeDensidadeVariavel) {
+  std::mt19937_64 gerador(4242);
+  for (int volta = 0; volta < 12; ++volta) {
+    std::string texto;
+    while (texto.size() < 150000) {
+      const bool denso = gerador() % 2;
+      texto +=
+          aleatorio(gerador, denso ? "ab" : "abcdefghijklmnopqrstuvwxyz", 1 + gerador() % 40000);
+    }
+    const std::string palavra = aleatorio(gerador, "ab", 2 + gerador() % 7);
+    confere(texto, palavra, gerador() % 64);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Caminhos, Busca, testing::ValuesIn(caminhos()),
+                         [](const auto &info) { return info.param.nome; });
+
+// The character counters against the scalar decoder.
+struct Contador {
+  std::string nome;
+  int64_t (*conta)(std::string_view);
+};
+
+void PrintTo(const Contador &c, std::ostream *saida) { *saida << c.nome; }
+
+std::vector<Contador> contadores() {
+  std::vector<Contador> v{{"publico", conta_caracteres}, {"escalar", conta_caracteres_escalar}};
+#if QUORVEX_X86
+  v.push_back({"sse2", conta_caracteres_sse2});
+  if (tem(Nivel::avx2))
+    v.push_back({"avx2", conta_caracteres_avx2});
+#endif
+  return v;
+}
+
+// Well-formed sequences at the edges of the ranges, and every kind of
+// ill-formed one: stray continuations, overlongs, surrogates, values past
+// U+10FFFF, bytes that never occur, truncations.
+const std::string_view formas[] = {
+    "\x80", "\xBF", "\xC0\x80", "\xC1\xBF", "\xC2", "\xC2\x41", "\xC2\xC2\x80", "\xDF",
+    "\xE0\x80\x80", "\xE0\x9F\xBF", "\xE0\xA0", "\xE2\x82", "\xE2\x82\x41", "\xED\xA0\x80",
+    "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF0\x9F\x98", "\xF4\x90\x80\x80",
+    "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF", "\xE2\x82\xAC\x80",
+    "\xF0\x9F\x98\x80\x80\x80",
+    // Well-formed, for contrast.
+    "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
+    "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF1\x80\x80\x80"};
+
+class Caracteres : public testing::TestWithParam<Contador> {
+protected:
+  void confere(std::string_view texto, std::size_t deslocamento) {
+    const Copia copia(texto, deslocamento);
+    ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_referencia(texto))
+        << "text of " << texto.size() << " bytes, offset " << deslocamento;
+  }
+};
+
+// Each form at every offset from the start of a 32/64-byte block, inside
+// ASCII and inside multi-byte text, and cut off by the end of the text.
+TEST_P(Caracteres, FormasEmCadaPosicao) {
+  const std::string ascii(200, 'x');
+  const std::string misto = repete("Açúcar, pão e ção 😀 ", 12);
+  for (const std::string_view forma : formas) {
+    for (std::size_t pos = 0; pos <= 132; ++pos) {
+      for (const std::string &fundo : {ascii, misto}) {
+        const std::string texto = fundo.substr(0, pos) + std::string(forma) + fundo.substr(pos);
+        confere(texto, 0);
+        confere(texto.substr(0, pos + forma.size()), pos % 5);
+        confere(texto.substr(0, pos + forma.size() - 1), 0);
+      }
+    }
+  }
+}
+
+// Random mixtures of well-formed characters, stray bytes and ASCII runs.
+TEST_P(Caracteres, MisturasAleatorias) {
+  const std::string_view pecas[] = {"a",
+                                    "bc",
+                                    "ç",
+                                    "€",
+                                    "😀",
+                                    "\x80",
+                                    "\xC3",
+                                    "\xE2\x82",
+                                    "\xF0\x9F\x98",
+                                    "\xED\xA0\x80",
+                                    "\xFF",
+                                    std::string_view("                                ", 32)};
+  std::mt19937_64 gerador(99);
+  for (int volta = 0; volta < 1500; ++volta) {
+    std::string texto;
+    const std::size_t quantas = gerador() % 120;
+    // Mostly well-formed, so that the vector path runs between the faults.
+    const bool limpo = gerador() % 3 == 0;
+    for (std::size_t i = 0; i < quantas; ++i) {
+      const std::size_t k = gerador() % std::size(pecas);
+      const bool estragada = k >= 5 && k <= 10;
+      texto += pecas[limpo && estragada ? 0 : k];
+    }
+    confere(texto, gerador() % 64);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Contadores, Caracteres, testing::ValuesIn(contadores()),
+                         [](const auto &info) { return info.param.nome; });
+
+} // namespace
