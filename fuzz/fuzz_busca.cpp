@@ -1,0 +1,90 @@
+// Every counting path, at every instruction-set level this CPU runs, against
+// a plain reference: leftmost, non-overlapping, byte-exact occurrences, and
+// characters plus one for the empty word.
+#include <cstdlib>
+#include <string>
+
+#include "busca.h"
+#include "busca_interno.h"
+#include "referencia_utf8.h"
+
+namespace {
+
+void exige(bool condicao) {
+  if (!condicao)
+    std::abort();
+}
+
+int64_t ocorrencias_referencia(std::string_view texto, std::string_view palavra) {
+  int64_t n = 0;
+  for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
+       i = texto.find(palavra, i + palavra.size()))
+    ++n;
+  return n;
+}
+
+int64_t caracteres_referencia(std::string_view texto) {
+  int64_t n = 0;
+  for (std::size_t i = 0; i < texto.size(); ++n)
+    i += std::size_t(decodifica_referencia(texto, i).comprimento);
+  return n;
+}
+
+} // namespace
+
+// Input: one byte of flags, one byte of word length, then the bytes from
+// which the word (a prefix) and the text (the rest) are taken. With the
+// alphabet flag, bytes fold onto "ab" so matches and near-matches abound.
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
+  if (tamanho < 2)
+    return 0;
+  const uint8_t bandeiras = dados[0];
+  std::string resto(reinterpret_cast<const char *>(dados + 2), tamanho - 2);
+  if (bandeiras & 1)
+    for (char &c : resto)
+      c = "ab"[c & 1];
+  const std::size_t m = std::min<std::size_t>(dados[1], resto.size());
+  const std::string_view palavra(resto.data(), m);
+  const std::string_view texto(resto.data() + m, resto.size() - m);
+
+  if (palavra.empty()) {
+    const int64_t esperado = caracteres_referencia(texto);
+    exige(conta_caracteres_escalar(texto) == esperado);
+#if QUORVEX_X86
+    exige(conta_caracteres_sse2(texto) == esperado);
+    if (nivel_detectado() >= Nivel::avx2)
+      exige(conta_caracteres_avx2(texto) == esperado);
+#endif
+  }
+  const int64_t esperado =
+      palavra.empty() ? caracteres_referencia(texto) + 1 : ocorrencias_referencia(texto, palavra);
+  for (Nivel n : {Nivel::escalar, Nivel::sse2, Nivel::avx2}) {
+    forca_nivel(n);
+    exige(conta_ocorrencias(texto, palavra) == esperado);
+  }
+  forca_nivel(nivel_detectado());
+  if (palavra.empty())
+    return 0;
+
+  exige(conta_duas_vias(texto, palavra) == esperado);
+  if (palavra.size() == 1) {
+    const auto alvo = static_cast<unsigned char>(palavra[0]);
+    exige(conta_byte_escalar(texto, alvo) == esperado);
+#if QUORVEX_X86
+    exige(conta_byte_sse2(texto, alvo) == esperado);
+    if (nivel_detectado() >= Nivel::avx2)
+      exige(conta_byte_avx2(texto, alvo) == esperado);
+#endif
+    return 0;
+  }
+  // Folga 0 hands over to Two-Way at once, part-way through the text.
+  for (uint64_t folga : {folga_padrao, uint64_t(0)}) {
+    exige(conta_par_escalar(texto, palavra, folga) == esperado);
+#if QUORVEX_X86
+    exige(conta_par_sse2(texto, palavra, folga) == esperado);
+    if (nivel_detectado() >= Nivel::avx2)
+      exige(conta_par_avx2(texto, palavra, folga) == esperado);
+#endif
+  }
+  return 0;
+}
