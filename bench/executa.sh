@@ -17,16 +17,21 @@ done
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
 exe=$PWD/build/bench/quorvex
-gera=$PWD/build/bench/gera_dados
+gera=$PWD/build/bench/bench/gera_dados
 tamanho=${TAMANHO:-1073741824}
 dados=$PWD/bench/dados
 mkdir -p "$dados"
 texto=$dados/texto-$tamanho.txt
 letras=$dados/letras-$tamanho.txt
 pequeno=$dados/pequeno.txt
-[ -f "$texto" ] || "$gera" texto "$tamanho" >"$texto"
-[ -f "$letras" ] || "$gera" letra "$tamanho" a >"$letras"
-[ -f "$pequeno" ] || "$gera" texto 1024 >"$pequeno"
+gera_se_falta() {
+  local arq=$1
+  shift
+  [ -s "$arq" ] || { "$gera" "$@" >"$arq.tmp" && mv "$arq.tmp" "$arq"; }
+}
+gera_se_falta "$texto" texto "$tamanho"
+gera_se_falta "$letras" letra "$tamanho" a
+gera_se_falta "$pequeno" texto 1024
 cat "$texto" "$letras" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
@@ -35,33 +40,38 @@ trap 'rm -rf "$resultados"' EXIT
 
 longa=$(printf 'a%.0s' $(seq 33000))b$(printf 'a%.0s' $(seq 33000))
 quinhentos=$(printf 'a%.0s' $(seq 500))
-export PALAVRA
 
-conta_quorvex() { "$exe" "$1" "$2" 2>&1 >/dev/null | sed -n 's/^Encontrada(s) \([0-9]*\) .*/\1/p'; }
+conta_quorvex() { { "$exe" "$1" "$2" 2>&1 >/dev/null || true; } | sed -n 's/^Encontrada(s) \([0-9]*\) .*/\1/p'; }
+
+# Single-quotes a word for hyperfine's own word splitting (-N: no shell, so
+# start-up is not drowned in a shell's).
+q() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
 # mede NOME ARQUIVO PALAVRA [PARES...]: PARES among rg grep cat wc
 mede() {
-  local nome=$1 arq=$2
-  PALAVRA=$3
+  local nome=$1 arq=$2 palavra=$3
   shift 3
-  local cmds=(-n quorvex "$exe $arq \"\$PALAVRA\"")
+  local cmds=(-n quorvex "$exe $arq $(q "$palavra")")
   local esperado
-  esperado=$(conta_quorvex "$arq" "$PALAVRA")
+  esperado=$(conta_quorvex "$arq" "$palavra")
   for par in "$@"; do
     case $par in
     rg)
-      cmds+=(-n rg "rg --count-matches -F --no-mmap -e \"\$PALAVRA\" $arq")
+      cmds+=(-n rg "rg --count-matches -F --no-mmap -e $(q "$palavra") $arq")
       local n
-      n=$(rg --count-matches -F --no-mmap -e "$PALAVRA" "$arq" || echo 0)
+      n=$(rg --count-matches -F --no-mmap -e "$palavra" "$arq" || echo 0)
       [ "$n" = "$esperado" ] || echo "COUNT MISMATCH in $nome: quorvex $esperado, rg $n" >&2
       ;;
-    grep) cmds+=(-n grep "grep -oF -e \"\$PALAVRA\" $arq | wc -l") ;;
+    grep) cmds+=(-n grep "sh -c $(q "grep -oF -e $(q "$palavra") $arq | wc -l")") ;;
     cat) cmds+=(-n cat "cat $arq") ;;
-    wc) cmds+=(-n "wc -m" "LC_ALL=C.UTF-8 wc -m $arq") ;;
+    wc) cmds+=(-n "wc -m" "env LC_ALL=C.UTF-8 wc -m $arq") ;;
     esac
   done
-  hyperfine -i --style none --warmup 1 --runs "$runs" --export-csv "$resultados/$nome.csv" \
-    "${cmds[@]}" >/dev/null
+  hyperfine -N -i --style none --warmup 1 --runs "$runs" --export-csv "$resultados/$nome.csv" \
+    "${cmds[@]}" >/dev/null 2>"$resultados/hyperfine.err" || {
+    cat "$resultados/hyperfine.err" >&2
+    exit 1
+  }
   echo "$nome $esperado" >>"$resultados/contagens"
 }
 
