@@ -20,9 +20,9 @@ Nivel &nivel_vigente() {
 
 // How common each byte is in the text the tool is usually pointed at
 // (Portuguese and English prose, code, logs): bytes listed first are the most
-// common, unlisted ones count as rarest. The prefilter compares the word's
-// two rarest bytes so that its candidates are few; the order only has to be
-// roughly right.
+// common, unlisted ones count as rarest. The prefilter compares rare bytes of
+// the word so that its candidates are few; the order only has to be roughly
+// right, and the hand-over to Two-Way covers texts where it is wrong.
 constexpr std::string_view comuns_primeiro =
     " eaosrtindmlcuph\n\xC3vgbfy,.\r\tq\xA3\xA7\xA9\xA1w0xk1ASETCPMDIRNLO"
     "2-_/:\xB3\xAD\xAA\xB5\xA2\xBAjz()\"'=3BFGHUV59487;6>"
