@@ -20,9 +20,9 @@ Nivel &nivel_vigente() {
 
 // How common each byte is in the text the tool is usually pointed at
 // (Portuguese and English prose, code, logs): bytes listed first are the most
-// common, unlisted ones count as rarest. The prefilter compares the word's
-// two rarest bytes so that its candidates are few; the order only has to be
-// roughly right.
+// common, unlisted ones count as rarest. The prefilter compares rare bytes of
+// the word so that its candidates are few; the order only has to be roughly
+// right, and the hand-over to Two-Way covers texts where it is wrong.
 constexpr std::string_view comuns_primeiro =
     " eaosrtindmlcuph\n\xC3vgbfy,.\r\tq\xA3\xA7\xA9\xA1w0xk1ASETCPMDIRNLO"
     "2-_/:\xB3\xAD\xAA\xB5\xA2\xBAjz()\"'=3BFGHUV59487;6>"
@@ -141,6 +141,60 @@ std::size_t alinha(const Byte *t, std::size_t n, const Byte *w, std::size_t m, s
     return j;
   const void *achado = std::memchr(t + j + l, w[l], n - m + 1 - j);
   return achado ? std::size_t(static_cast<const Byte *>(achado) - t) - l : n;
+}
+
+// Eight bytes with byte k in bits 8k..8k+7, whatever the CPU's byte order.
+uint64_t oito_bytes(const Byte *p) {
+  uint64_t x = carrega<uint64_t>(p);
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  x = __builtin_bswap64(x);
+#endif
+  return x;
+}
+
+// 0x80 in each byte of v that is zero, nothing elsewhere (no false hits from
+// borrows, unlike the shorter test).
+uint64_t bytes_nulos(uint64_t v) {
+  constexpr uint64_t baixos = 0x7F7F7F7F7F7F7F7Fu;
+  return ~(((v & baixos) + baixos) | v) & ~baixos;
+}
+
+// Alignments from `j` to `ate` (exclusive) for the right part's first two
+// bytes, eight per step; `ate` if none.
+std::size_t varre_par(const Byte *t, const Byte *w, std::size_t l, std::size_t j, std::size_t ate) {
+  const uint64_t b1 = 0x0101010101010101u * w[l], b2 = 0x0101010101010101u * w[l + 1];
+  // Alignment j+7 reads up to t[j+7+l+1], inside the text while j+7 is a
+  // valid alignment, since l+2 <= m.
+  for (; j + 8 <= ate; j += 8) {
+    const uint64_t z =
+        bytes_nulos(oito_bytes(t + j + l) ^ b1) & bytes_nulos(oito_bytes(t + j + l + 1) ^ b2);
+    if (z != 0)
+      return j + std::size_t(__builtin_ctzll(z)) / 8;
+  }
+  for (; j < ate; ++j)
+    if (t[j + l] == w[l] && t[j + l + 1] == w[l + 1])
+      return j;
+  return ate;
+}
+
+// As alinha, but for the right part's first two bytes. Where Two-Way runs
+// the text is full of the word's bytes, so one byte alone would stop it at
+// nearly every alignment, while in a periodic text a pair that breaks the
+// period does not occur at all. memchr still makes the long jumps over text
+// without the first byte; each stop it makes is followed by a stretch of
+// pair checks.
+std::size_t alinha_par(const Byte *t, std::size_t n, const Byte *w, std::size_t m, std::size_t l,
+                       std::size_t j) {
+  const std::size_t fim = n - m + 1; // first alignment past the end
+  while (true) {
+    j = alinha(t, n, w, m, l, j);
+    if (j >= fim || t[j + l + 1] == w[l + 1])
+      return j;
+    const std::size_t ate = std::min(j + 64, fim);
+    j = varre_par(t, w, l, j + 1, ate);
+    if (j < ate)
+      return j;
+  }
 }
 
 // First index from `i` (below m) where the word and the text differ, or m.
@@ -262,7 +316,7 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
   std::size_t memoria = 0; // bytes of the word known to match at j already
   while (j + m <= n) {
     if (memoria == 0)
-      j = alinha(t, n, w, m, l, j);
+      j = m - l >= 2 ? alinha_par(t, n, w, m, l, j) : alinha(t, n, w, m, l, j);
     if (j + m > n)
       break;
     std::size_t i = primeira_diferenca(w, t + j, std::max(l, memoria), m);

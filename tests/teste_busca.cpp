@@ -1,15 +1,22 @@
 // Every path of the occurrence counter and of the character counter, each
 // checked against a plain reference on adversarial tables and on seeded
-// random inputs. Texts are copied to the very end of their own heap block so
-// that an over-read is a fault under the address sanitizer, and at varying
-// offsets so that vector loads meet every alignment.
+// random inputs. Texts are copied to the very end of their own heap block, at
+// varying offsets so that vector loads meet every alignment (an over-read is
+// a fault under the address sanitizer), and in front of an inaccessible page
+// (an over-read faults in any build).
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "busca.h"
 #include "busca_interno.h"
@@ -49,6 +56,49 @@ private:
   std::unique_ptr<char[]> bloco_;
   std::string_view vista_;
 };
+
+#ifndef _WIN32
+// A text that ends where an inaccessible page begins, as a file mapped or
+// allocated by the host may: reading one byte past it faults in any build,
+// not only under the address sanitizer.
+class CopiaNaPagina {
+public:
+  explicit CopiaNaPagina(std::string_view s) {
+    const std::size_t pagina = std::size_t(sysconf(_SC_PAGESIZE));
+    paginas_ = (s.size() + pagina - 1) / pagina * pagina + pagina;
+    void *mapa =
+        mmap(nullptr, paginas_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapa == MAP_FAILED)
+      throw std::runtime_error("mmap");
+    base_ = static_cast<char *>(mapa);
+    char *guarda = base_ + paginas_ - pagina;
+    mprotect(guarda, pagina, PROT_NONE);
+    s.copy(guarda - s.size(), s.size());
+    vista_ = {guarda - s.size(), s.size()};
+  }
+  ~CopiaNaPagina() { munmap(base_, paginas_); }
+  CopiaNaPagina(const CopiaNaPagina &) = delete;
+  CopiaNaPagina &operator=(const CopiaNaPagina &) = delete;
+  std::string_view vista() const { return vista_; }
+
+private:
+  char *base_;
+  std::size_t paginas_;
+  std::string_view vista_;
+};
+#endif
+
+// Runs `conta` on copies of the text placed both ways, expecting `esperado`.
+template <class Conta>
+void em_cada_copia(std::string_view texto, std::size_t deslocamento, int64_t esperado,
+                   Conta conta) {
+  const Copia copia(texto, deslocamento);
+  ASSERT_EQ(conta(copia.vista()), esperado) << "heap copy at offset " << deslocamento;
+#ifndef _WIN32
+  const CopiaNaPagina na_pagina(texto);
+  ASSERT_EQ(conta(na_pagina.vista()), esperado) << "copy ending at a page boundary";
+#endif
+}
 
 #if QUORVEX_X86
 bool tem(Nivel nivel) { return nivel <= nivel_detectado(); }
@@ -187,10 +237,10 @@ protected:
   void confere(std::string_view texto, std::string_view palavra, std::size_t deslocamento) {
     if (!aceita(palavra))
       return;
-    const Copia copia(texto, deslocamento);
-    ASSERT_EQ(GetParam().conta(copia.vista(), palavra), referencia(texto, palavra))
-        << "text of " << texto.size() << " bytes, word of " << palavra.size() << " bytes, offset "
-        << deslocamento;
+    SCOPED_TRACE(testing::Message()
+                 << "text of " << texto.size() << " bytes, word of " << palavra.size() << " bytes");
+    em_cada_copia(texto, deslocamento, referencia(texto, palavra),
+                  [&](std::string_view t) { return GetParam().conta(t, palavra); });
   }
 };
 
@@ -288,9 +338,8 @@ const std::string_view formas[] = {
 class Caracteres : public testing::TestWithParam<Contador> {
 protected:
   void confere(std::string_view texto, std::size_t deslocamento) {
-    const Copia copia(texto, deslocamento);
-    ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_referencia(texto))
-        << "text of " << texto.size() << " bytes, offset " << deslocamento;
+    SCOPED_TRACE(testing::Message() << "text of " << texto.size() << " bytes");
+    em_cada_copia(texto, deslocamento, caracteres_referencia(texto), GetParam().conta);
   }
 };
 
