@@ -2,10 +2,11 @@
 # End-to-end benchmark: the whole tool against ripgrep, grep and cat on the
 # same cached files, in the same hyperfine call, so ratios hold on a noisy
 # machine. Prints a table of medians and ratios (quorvex / peer; below 1 means
-# quorvex is faster) and checks that every peer found the same count.
+# quorvex is faster) and checks that every peer found the same count; then
+# the counting kernel alone (Google Benchmark).
 #
-#   bench/executa.sh            full run (1 GiB inputs)
-#   TAMANHO=268435456 bench/executa.sh   smaller inputs
+#   bench/executa.sh                       full run (1 GiB inputs)
+#   TAMANHO=268435456 RUNS=3 bench/executa.sh   smaller, quicker
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -105,3 +106,13 @@ done <"$resultados/contagens"
 echo
 echo "Medians of $runs runs after one warm-up; ratios are quorvex's median over the peer's."
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
+
+# The counting kernel alone, data already in memory; glibc's memchr over the
+# same buffer is the peer (one plain read of it). NUCLEO=0 skips this part.
+if [ "${NUCLEO:-1}" = 1 ]; then
+  echo
+  echo "Counting kernel (Google Benchmark, medians of 3; bytes_per_second is the figure):"
+  "$PWD/build/bench/bench/bench_busca" --benchmark_filter="${FILTRO_NUCLEO:-memchr|nivel:2|duas_vias}" \
+    --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
+    grep -E '^Benchmark|_median'
+fi
