@@ -58,6 +58,3 @@ int64_t conta_par_avx2(std::string_view texto, std::string_view palavra,
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 #endif
-
-// The front's character count, at the current level.
-int64_t conta_caracteres_rapido(std::string_view texto);

@@ -311,7 +311,8 @@ QUORVEX_AVX2 int64_t conta_caracteres_avx2(std::string_view s) {
 
 #endif
 
-int64_t conta_caracteres_rapido(std::string_view s) {
+// The front: the fastest version this CPU runs.
+int64_t conta_caracteres(std::string_view s) {
 #if QUORVEX_X86
   switch (nivel_atual()) {
   case Nivel::avx2:

@@ -88,10 +88,4 @@ Texto apara(std::string_view s) {
   return Texto(s.substr(inicio, fim - inicio));
 }
 
-int64_t conta_caracteres(std::string_view s) {
-  // The vectorised counter lives with the searcher (caracteres.cpp); declared
-  // here rather than included so that this file's other routines stay as
-  // they are.
-  int64_t conta_caracteres_rapido(std::string_view texto);
-  return conta_caracteres_rapido(s);
-}
+// conta_caracteres lives in caracteres.cpp, beside its vector versions.
