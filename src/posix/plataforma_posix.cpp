@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -88,6 +90,59 @@ bool cresce(Bloco &b, std::size_t n) {
   b = std::move(novo);
   return true;
 #endif
+}
+
+// Filling a big fresh block is bound by page faults and copying in the
+// kernel, which a single read() does on one core: from this size on, a
+// second thread reads the second half alongside (about half the wall time
+// for 1 GiB here). The run itself stays sequential.
+constexpr std::size_t limiar_paralelo = std::size_t(64) << 20;
+
+struct Trecho {
+  std::size_t lidos = 0;
+  int erro = 0;
+};
+
+// Reads the file's bytes [inicio, fim) into the same offsets of `destino`,
+// stopping early at end of file.
+Trecho le_trecho(int fd, char *destino, std::size_t inicio, std::size_t fim) {
+  Trecho t;
+  while (inicio + t.lidos < fim) {
+    const std::size_t pos = inicio + t.lidos;
+    const ssize_t n = pread(fd, destino + pos, std::min(fim - pos, maior_leitura), off_t(pos));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0) {
+      t.erro = n < 0 ? errno : 0;
+      break;
+    }
+    t.lidos += std::size_t(n);
+  }
+  return t;
+}
+
+// Reads the first `tamanho` bytes of a regular file in two halves at once.
+// Leaves in b.tamanho_ the bytes read without a gap and returns the error
+// that stopped it, or 0; the caller then reads on from there as usual, which
+// also picks up a file that grew meanwhile.
+int le_em_duas_metades(int fd, Bloco &b, std::size_t tamanho) {
+  const std::size_t meio = arredonda(tamanho / 2, pagina_grande);
+  Trecho segunda;
+  std::thread leitor;
+  try {
+    leitor = std::thread([&] { segunda = le_trecho(fd, b.dados_, meio, tamanho); });
+  } catch (const std::system_error &) {
+    return 0; // no thread to be had: the caller reads it all alone
+  }
+  const Trecho primeira = le_trecho(fd, b.dados_, 0, meio);
+  leitor.join();
+  b.tamanho_ = primeira.lidos;
+  // A short first half means the file shrank: what the second thread read
+  // lies past the end and is dropped.
+  if (primeira.erro || primeira.lidos < meio)
+    return primeira.erro;
+  b.tamanho_ += segunda.lidos;
+  return segunda.erro;
 }
 
 // Names with an embedded NUL cannot be handed to the host at all.
@@ -169,6 +224,14 @@ Leitura le_arquivo_inteiro(std::string_view caminho) {
   if (!reserva(b, previsto)) {
     r.operacao = "read";
     r.erro = ENOMEM;
+  } else if (previsto > limiar_paralelo) {
+    if (const int erro = le_em_duas_metades(fd, b, previsto - 1)) {
+      r.operacao = "read";
+      r.erro = uint32_t(erro);
+    } else if (b.tamanho_ > 0 && lseek(fd, off_t(b.tamanho_), SEEK_SET) < 0) {
+      r.operacao = "read";
+      r.erro = uint32_t(errno);
+    }
   }
   while (!r.operacao) {
     if (b.tamanho_ == b.reservado_ && !cresce(b, b.reservado_ * 2)) {
