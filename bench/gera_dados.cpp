@@ -31,13 +31,13 @@ int main(int argc, char **argv) {
     return 0;
   }
   static const char *palavras[] = {
-      "o",      "a",      "de",     "que",   "e",      "do",     "da",     "em",     "um",
-      "para",   "com",    "não",    "uma",   "os",     "no",     "se",     "na",     "por",
-      "mais",   "as",     "dos",    "como",  "mas",    "foi",    "ao",     "ele",    "das",
-      "tem",    "à",      "seu",    "sua",   "ou",     "ser",    "quando", "muito",  "há",
-      "nos",    "já",     "está",   "eu",    "também", "só",     "pelo",   "pela",   "até",
-      "isso",   "ela",    "entre",  "era",   "depois", "sem",    "mesmo",  "aos",    "ter",
-      "ação",   "melancia", "abacaxi", "coração", "informação", "São", "Paulo", "função"};
+      "o",    "a",        "de",      "que",     "e",          "do",  "da",     "em",    "um",
+      "para", "com",      "não",     "uma",     "os",         "no",  "se",     "na",    "por",
+      "mais", "as",       "dos",     "como",    "mas",        "foi", "ao",     "ele",   "das",
+      "tem",  "à",        "seu",     "sua",     "ou",         "ser", "quando", "muito", "há",
+      "nos",  "já",       "está",    "eu",      "também",     "só",  "pelo",   "pela",  "até",
+      "isso", "ela",      "entre",   "era",     "depois",     "sem", "mesmo",  "aos",   "ter",
+      "ação", "melancia", "abacaxi", "coração", "informação", "São", "Paulo",  "função"};
   const int n = sizeof palavras / sizeof *palavras;
   uint64_t estado = 42;
   uint64_t desde_rara = 0;

@@ -40,13 +40,13 @@ void prepara_arvore() {
   fs::create_directories(r / "Abc" / "X");
   arquivo(r / "Abc" / "x");
   arquivo(r / "Abc" / "X" / "y");
-  arquivo(r / "ǅ");          // U+01C5 and U+01C6 both upper-case to U+01C4
+  arquivo(r / "ǅ"); // U+01C5 and U+01C6 both upper-case to U+01C4
   fs::create_directory(r / "ǆ");
   arquivo(r / "ǆ" / "k");
-  arquivo(r / "K");          // KELVIN SIGN: its own upper case, unlike k
-  arquivo(r / "\xff");       // both stray bytes upper-case to U+FFFD
+  arquivo(r / "K");    // KELVIN SIGN: its own upper case, unlike k
+  arquivo(r / "\xff"); // both stray bytes upper-case to U+FFFD
   arquivo(r / "\xfe");
-  arquivo(r / "ı");          // dotless i and i both give I
+  arquivo(r / "ı"); // dotless i and i both give I
   arquivo(r / "i");
   fs::create_directory_symlink("Abc", r / "lnk");
   fs::create_symlink("laco2", r / "laco1");
@@ -56,9 +56,9 @@ void prepara_arvore() {
   std::atexit([] { fs::remove_all(raiz); });
 }
 
-const char *const fichas[] = {"/",     ".",          "..",   "ABC",   "X",  "Y",  "Ǆ",
-                              "K",     "K",          "\xEF\xBF\xBD",   "I",  "LNK", "NADA",
-                              "LACO1", "Ǆ/K",        "ß",    "abc",   "ǆ"};
+const char *const fichas[] = {"/",   ".", "..",           "ABC", "X",   "Y",    "Ǆ",
+                              "K",   "K", "\xEF\xBF\xBD", "I",   "LNK", "NADA", "LACO1",
+                              "Ǆ/K", "ß", "abc",          "ǆ"};
 
 std::vector<std::string> partes(const std::string &c) {
   std::vector<std::string> v;
