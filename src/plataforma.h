@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // The command-line arguments as the host splits them, without the program's
@@ -31,8 +32,14 @@ Entrada consulta_entrada(std::string_view caminho);
 class Bloco {
 public:
   Bloco() = default;
-  Bloco(Bloco &&outro) noexcept;
-  Bloco &operator=(Bloco &&outro) noexcept;
+  Bloco(Bloco &&outro) noexcept { *this = std::move(outro); }
+  // The block given up goes with `outro`, which frees it.
+  Bloco &operator=(Bloco &&outro) noexcept {
+    std::swap(dados_, outro.dados_);
+    std::swap(tamanho_, outro.tamanho_);
+    std::swap(reservado_, outro.reservado_);
+    return *this;
+  }
   Bloco(const Bloco &) = delete;
   Bloco &operator=(const Bloco &) = delete;
   ~Bloco();
@@ -40,7 +47,8 @@ public:
   std::string_view vista() const { return {dados_, tamanho_}; }
   std::size_t tamanho() const { return tamanho_; }
 
-  // Host-side bookkeeping; only the host implementation touches these.
+  // Host-side bookkeeping; only the host implementation touches these. The
+  // host also defines the destructor, which returns the memory.
   char *dados_ = nullptr;
   std::size_t tamanho_ = 0;
   std::size_t reservado_ = 0;

@@ -150,21 +150,6 @@ bool nome_valido(std::string_view caminho) { return caminho.find('\0') == std::s
 
 } // namespace
 
-Bloco::Bloco(Bloco &&outro) noexcept
-    : dados_(std::exchange(outro.dados_, nullptr)), tamanho_(std::exchange(outro.tamanho_, 0)),
-      reservado_(std::exchange(outro.reservado_, 0)) {}
-
-Bloco &Bloco::operator=(Bloco &&outro) noexcept {
-  if (this != &outro) {
-    if (dados_)
-      munmap(dados_, reservado_);
-    dados_ = std::exchange(outro.dados_, nullptr);
-    tamanho_ = std::exchange(outro.tamanho_, 0);
-    reservado_ = std::exchange(outro.reservado_, 0);
-  }
-  return *this;
-}
-
 Bloco::~Bloco() {
   if (dados_)
     munmap(dados_, reservado_);

@@ -186,21 +186,6 @@ bool texto_do_sistema(DWORD erro, DWORD idioma, std::wstring &texto) {
 
 } // namespace
 
-Bloco::Bloco(Bloco &&outro) noexcept
-    : dados_(std::exchange(outro.dados_, nullptr)), tamanho_(std::exchange(outro.tamanho_, 0)),
-      reservado_(std::exchange(outro.reservado_, 0)) {}
-
-Bloco &Bloco::operator=(Bloco &&outro) noexcept {
-  if (this != &outro) {
-    if (dados_)
-      VirtualFree(dados_, 0, MEM_RELEASE);
-    dados_ = std::exchange(outro.dados_, nullptr);
-    tamanho_ = std::exchange(outro.tamanho_, 0);
-    reservado_ = std::exchange(outro.reservado_, 0);
-  }
-  return *this;
-}
-
 Bloco::~Bloco() {
   if (dados_)
     VirtualFree(dados_, 0, MEM_RELEASE);
