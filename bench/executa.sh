@@ -2,18 +2,16 @@
 # End-to-end benchmark: the whole tool against ripgrep, grep and cat on the
 # same cached files, in the same hyperfine call, so ratios hold on a noisy
 # machine. Prints a table of medians and ratios (quorvex / peer; below 1 means
-# quorvex is faster) and checks that every peer found the same count; then
-# the counting kernel alone (Google Benchmark).
+# quorvex is faster) and checks that every peer found the same count (a
+# difference fails the run); then the counting kernel alone (Google
+# Benchmark).
 #
 #   bench/executa.sh                       full run (1 GiB inputs)
 #   TAMANHO=268435456 RUNS=3 bench/executa.sh   smaller, quicker
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-for p in hyperfine ripgrep; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' ||
-    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$p" >/dev/null
-done
+tools/instala_pacotes.sh cmake make g++ libbenchmark-dev hyperfine ripgrep
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
@@ -56,17 +54,26 @@ mede() {
   local esperado
   esperado=$(conta_quorvex "$arq" "$palavra")
   for par in "$@"; do
+    local n=""
     case $par in
     rg)
       cmds+=(-n rg "rg --count-matches -F --no-mmap -e $(q "$palavra") $arq")
-      local n
       n=$(rg --count-matches -F --no-mmap -e "$palavra" "$arq" || echo 0)
-      [ "$n" = "$esperado" ] || echo "COUNT MISMATCH in $nome: quorvex $esperado, rg $n" >&2
       ;;
-    grep) cmds+=(-n grep "sh -c $(q "grep -oF -e $(q "$palavra") $arq | wc -l")") ;;
+    grep)
+      cmds+=(-n grep "sh -c $(q "grep -oF -e $(q "$palavra") $arq | wc -l")")
+      n=$({ grep -oF -e "$palavra" "$arq" || true; } | wc -l)
+      ;;
     cat) cmds+=(-n cat "cat $arq") ;;
-    wc) cmds+=(-n "wc -m" "env LC_ALL=C.UTF-8 wc -m $arq") ;;
+    wc)
+      cmds+=(-n "wc -m" "env LC_ALL=C.UTF-8 wc -m $arq")
+      n=$(($(LC_ALL=C.UTF-8 wc -m <"$arq") + 1)) # the empty word counts characters + 1
+      ;;
     esac
+    if [ -n "$n" ] && [ "$n" != "$esperado" ]; then
+      echo "COUNT MISMATCH in $nome: quorvex $esperado, $par $n" >&2
+      exit 1
+    fi
   done
   hyperfine -N -i --style none --warmup 1 --runs "$runs" --export-csv "$resultados/$nome.csv" \
     "${cmds[@]}" >/dev/null 2>"$resultados/hyperfine.err" || {

@@ -132,7 +132,18 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
   std::vector<std::string> linha = opcoes.prefixo;
   for (const std::string &p : lancador())
     linha.push_back(p);
-  linha.push_back(programa());
+  std::string exe = programa();
+  if (opcoes.como_nobody) {
+    // The built program may sit where nobody cannot reach it (a clone under
+    // /root): nobody runs a copy in the test's own world-readable folder.
+    const fs::path copia = dir / "quorvex-copia";
+    std::error_code erro;
+    fs::copy_file(exe, copia, fs::copy_options::overwrite_existing, erro);
+    fs::permissions(copia, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                               fs::perms::others_read | fs::perms::others_exec, erro);
+    exe = copia;
+  }
+  linha.push_back(exe);
   linha.insert(linha.end(), args.begin(), args.end());
   const pid_t pid = fork();
   if (pid == 0) {

@@ -5,17 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-pacotes=(cmake g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libicu-dev
-         g++-mingw-w64-x86-64 wine wine64 tmux zip)
-faltam=()
-for p in "${pacotes[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
-done
-if [ ${#faltam[@]} -gt 0 ]; then
-  echo "Installing: ${faltam[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${faltam[@]}" >/dev/null
-fi
+tools/instala_pacotes.sh cmake make g++ clang libclang-rt-14-dev libgtest-dev libgmock-dev \
+  libbenchmark-dev libicu-dev g++-mingw-w64-x86-64 wine wine64 tmux zip
 
 jobs=$(nproc)
 

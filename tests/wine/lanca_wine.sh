@@ -1,5 +1,4 @@
 #!/bin/sh
-# Starts a Windows program under Wine the way the tests need it: UTF-8 on the
-# Unix side (else non-ASCII arguments are mangled), no debug chatter on
-# stderr, and no offer to install Mono or Gecko.
-LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" exec wine "$@"
+# Starts a Windows program under Wine the way the tests need it.
+. "$(dirname "$0")/ambiente.sh"
+exec "$wine" "$@"

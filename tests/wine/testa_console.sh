@@ -9,8 +9,7 @@ set -u
 
 exe=${1:?usage: testa_console.sh QUORVEX_EXE}
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
-wine=$(command -v wine || command -v wine64) || { echo "wine not found"; exit 1; }
-export LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/ambiente.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-console-XXXXXX")
 # A tmux server of our own, so that ending it touches nothing else.
@@ -18,7 +17,6 @@ socket="quorvex-console-$$"
 termina() {
   tmux -L "$socket" kill-server 2>/dev/null
   rm -rf "$dir"
-  [ "${QUORVEX_SEM_ESPERA:-0}" = 1 ] || wineserver -w
 }
 trap termina EXIT
 

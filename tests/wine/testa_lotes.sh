@@ -8,9 +8,6 @@
 #
 # A NAME with a slash is a batch file elsewhere (the release example); its
 # .esperado file is still the one beside this script.
-#
-# Set QUORVEX_SEM_ESPERA=1 when something else waits for the wineserver to
-# exit afterwards (the CTest cleanup fixture does).
 set -u
 
 exe=${1:?usage: testa_lotes.sh QUORVEX_EXE [NAME.bat...]}
@@ -20,11 +17,10 @@ if [ $# -eq 0 ]; then
   set -- $(cd "$aqui" && ls *.bat)
 fi
 
-export LC_ALL=C.UTF-8 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine || command -v wine64) || { echo "wine not found"; exit 1; }
+. "$(dirname "$0")/ambiente.sh"
 
 raiz=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-lotes-XXXXXX")
-trap 'rm -rf "$raiz"; [ "${QUORVEX_SEM_ESPERA:-0}" = 1 ] || wineserver -w' EXIT
+trap 'rm -rf "$raiz"' EXIT
 
 # A relative directory path of over 260 characters, in six levels.
 segmento=$(printf 'd%.0s' $(seq 1 48))

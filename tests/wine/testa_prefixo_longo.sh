@@ -8,11 +8,10 @@
 set -u
 
 exe=${1:?usage: testa_prefixo_longo.sh QUORVEX_EXE}
-wine=$(command -v wine || command -v wine64) || { echo "wine not found"; exit 1; }
-export LC_ALL=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
+. "$(dirname "$0")/ambiente.sh"
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-prefixo-XXXXXX")
-trap 'rm -rf "$dir"; [ "${QUORVEX_SEM_ESPERA:-0}" = 1 ] || wineserver -w' EXIT
+trap 'rm -rf "$dir"' EXIT
 
 segmento=$(printf 'p%.0s' $(seq 1 60))
 longo="${segmento}1/${segmento}2/${segmento}3/${segmento}4/${segmento}5"
