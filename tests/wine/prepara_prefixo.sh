@@ -16,6 +16,9 @@ mantem=${1:?usage: prepara_prefixo.sh MANTEM_PREFIXO_EXE}
 . "$(dirname "$0")/ambiente.sh"
 
 echo "prefix: ${WINEPREFIX:-$HOME/.wine}"
+# A session left by an earlier run that never reached its end goes first.
+wineserver -k 2>/dev/null
+wineserver -w
 "$wine" wineboot --init </dev/null >/dev/null 2>&1
 wineserver -w
 "$wine" "$mantem" </dev/null >/dev/null 2>&1 &
