@@ -12,7 +12,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "posix/resolve_caixa.h"
+#include "resolve_caixa.h"
 #include "texto.h"
 
 namespace fs = std::filesystem;

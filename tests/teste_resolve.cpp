@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "posix/resolve_caixa.h"
+#include "resolve_caixa.h"
 
 namespace fs = std::filesystem;
 
