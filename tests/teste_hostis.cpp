@@ -95,8 +95,8 @@ std::string repete(const std::string &s, std::size_t n) {
   return r;
 }
 
-// A Latin-1 name as an old system wrote it: 232 bytes on disk, of which 28
-// are not valid UTF-8 and upper-case to three bytes each.
+// A Latin-1 name as an old system wrote it: 232 bytes on disk, 290 once each
+// of its 29 bytes that are not valid UTF-8 becomes a three-byte U+FFFD.
 std::string nome_latin1() {
   std::string nome = "relat\xF3rio de manuten\xE7\xE3o das m\xE1quinas da se\xE7\xE3o ";
   while (nome.size() < 228)
