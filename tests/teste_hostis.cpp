@@ -131,8 +131,8 @@ std::vector<CasoNome> casos_caixa() {
       // 86 two-byte letters plus ".txt" become 262 bytes; 83 become 253.
       {"NameGrownPast255Bytes", arquivos({{repete(letra, 86) + ".txt", "x x"}}),
        repete(letra, 86) + ".txt", achou(repete(letra, 86) + ".txt", "x", "2"), 2},
-      {"NameGrownTo253Bytes", arquivos({{repete(letra, 83) + ".txt", "x x"}}), repete(letra, 83) + ".txt",
-       achou(repete(letra, 83) + ".txt", "x", "2"), 2},
+      {"NameGrownTo253Bytes", arquivos({{repete(letra, 83) + ".txt", "x x"}}),
+       repete(letra, 83) + ".txt", achou(repete(letra, 83) + ".txt", "x", "2"), 2},
       {"PathGrownPastThePathLimit", arquivos({{caminho_longo(), "x x x x"}}), caminho_longo(),
        achou(caminho_longo(), "x", "4"), 4},
       {"FileBesideTheFolderOnTheWay", arquivos({{"Dir", "y"}, {"dir/sub/f.txt", "x x"}}),
@@ -147,12 +147,11 @@ std::vector<CasoNome> casos_caixa() {
        "dangle.txt", achou("dangle.txt", "x", "2"), 2},
       {"ExactFolderGivesWayToAFile", arquivos({{"NOTA.TXT/", ""}, {"nota.txt", "x"}}), "nota.txt",
        achou("nota.txt", "x", "1"), 1},
-      {"ExactMatchStillPreferred", arquivos({{"NOTA.TXT", "x x x"}, {"nota.txt", "x"}}),
-       "nota.txt", achou("nota.txt", "x", "3"), 3},
-      // "NOTA.txt" < "Nota.txt" < "nota.TXT" byte by byte.
-      {"TiesInByteOrder",
-       arquivos({{"nota.TXT", "x"}, {"Nota.txt", "x x"}, {"NOTA.txt", "x x x"}}), "nota.txt",
+      {"ExactMatchStillPreferred", arquivos({{"NOTA.TXT", "x x x"}, {"nota.txt", "x"}}), "nota.txt",
        achou("nota.txt", "x", "3"), 3},
+      // "NOTA.txt" < "Nota.txt" < "nota.TXT" byte by byte.
+      {"TiesInByteOrder", arquivos({{"nota.TXT", "x"}, {"Nota.txt", "x x"}, {"NOTA.txt", "x x x"}}),
+       "nota.txt", achou("nota.txt", "x", "3"), 3},
       {"LaterFolderLeadsToTheFile",
        arquivos({{"DADOS/", ""}, {"Dados/x/", ""}, {"dados/x/f.txt", "x x"}}), "dados/x/f.txt",
        achou("dados/x/f.txt", "x", "2"), 2},
