@@ -1,9 +1,10 @@
-// The case-insensitive lookup on a small tree full of names that collide
-// when upper-cased, against a plain reference walk. Whatever it returns has
-// one component per component of the lookup path, each equal to it or
-// upper-casing to it; an exact path is kept; the choice among several
-// matches is the first in byte order.
+// The case-insensitive lookup on small random trees of names that collide
+// when upper-cased (files, folders, links that dangle, loop or lead back),
+// built on disk from the input, against the rule written out plainly: try
+// every combination of choices in order and take the first that reaches a
+// file; else the path of first choices.
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,7 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "posix/resolve_caixa.h"
+#include "resolve_caixa.h"
 #include "texto.h"
 
 namespace fs = std::filesystem;
@@ -24,104 +25,183 @@ void exige(bool condicao) {
     std::abort();
 }
 
-void arquivo(const fs::path &p) { std::ofstream(p) << "x"; }
-
-// Builds the tree once and works inside it.
-void prepara_arvore() {
+// Works inside one temporary folder, emptied for every input.
+void prepara_pasta() {
   static bool feito = false;
   if (feito)
     return;
   feito = true;
   char modelo[] = "/tmp/quorvex-fuzz-resolve-XXXXXX";
   exige(mkdtemp(modelo) != nullptr);
-  const fs::path r = modelo;
-  arquivo(r / "abc");
-  arquivo(r / "ABC");
-  fs::create_directories(r / "Abc" / "X");
-  arquivo(r / "Abc" / "x");
-  arquivo(r / "Abc" / "X" / "y");
-  arquivo(r / "ǅ"); // U+01C5 and U+01C6 both upper-case to U+01C4
-  fs::create_directory(r / "ǆ");
-  arquivo(r / "ǆ" / "k");
-  arquivo(r / "K");    // KELVIN SIGN: its own upper case, unlike k
-  arquivo(r / "\xff"); // both stray bytes upper-case to U+FFFD
-  arquivo(r / "\xfe");
-  arquivo(r / "ı"); // dotless i and i both give I
-  arquivo(r / "i");
-  fs::create_directory_symlink("Abc", r / "lnk");
-  fs::create_symlink("laco2", r / "laco1");
-  fs::create_symlink("laco1", r / "laco2");
   exige(chdir(modelo) == 0);
-  static const fs::path raiz = r;
+  static const fs::path raiz = modelo;
   std::atexit([] { fs::remove_all(raiz); });
 }
 
-const char *const fichas[] = {"/",   ".", "..",           "ABC", "X",   "Y",    "Ǆ",
-                              "K",   "K", "\xEF\xBF\xBD", "I",   "LNK", "NADA", "LACO1",
-                              "Ǆ/K", "ß", "abc",          "ǆ"};
+void esvazia() {
+  std::vector<fs::path> filhos;
+  for (const auto &e : fs::directory_iterator("."))
+    filhos.push_back(e.path());
+  for (const auto &p : filhos)
+    fs::remove_all(p);
+}
 
-std::vector<std::string> partes(const std::string &c) {
-  std::vector<std::string> v;
-  std::size_t i = 0;
-  while (i <= c.size()) {
-    std::size_t f = c.find('/', i);
-    if (f == std::string::npos)
-      f = c.size();
-    v.push_back(c.substr(i, f - i));
-    i = f + 1;
+// Names that collide: U+01C4..U+01C6 and dotless i upper-case alike, the
+// Kelvin sign is its own upper case, stray bytes all become U+FFFD.
+const char *const nomes[] = {"abc", "ABC",  "Abc",  "ǅ", "ǆ", "Ǆ", "K", "k",
+                             "K",   "\xff", "\xfe", "ı", "i", "I", "x", "X"};
+const char *const alvos[] = {".", "..", "abc", "ABC/x", "nada", "laco", "Abc"};
+const char *const fichas[] = {"/", ".", "..",           "ABC", "X",  "Ǆ",
+                              "K", "K", "\xEF\xBF\xBD", "I",   "abc"};
+
+// The tree: each entry goes into the root or a folder made before it.
+void constroi(const uint8_t *&p, const uint8_t *fim) {
+  std::vector<std::string> pastas = {""};
+  const int n = p < fim ? *p++ % 12 : 0;
+  for (int k = 0; k < n && fim - p >= 3; ++k, p += 3) {
+    const std::string pai = pastas[p[1] % pastas.size()];
+    const std::string nome = pai + nomes[p[2] % std::size(nomes)];
+    std::error_code erro;
+    switch (p[0] % 4) {
+    case 0:
+      std::ofstream(nome) << "x";
+      break;
+    case 1:
+      if (fs::create_directory(nome, erro))
+        pastas.push_back(nome + "/");
+      break;
+    default:
+      fs::create_symlink(alvos[(p[0] / 4) % std::size(alvos)], nome, erro);
+      break;
+    }
+  }
+}
+
+struct Parte {
+  std::string nome, separador;
+};
+
+std::vector<Parte> divide(const std::string &c, std::string &raiz) {
+  std::size_t i = c.find_first_not_of('/');
+  i = i == std::string::npos ? c.size() : i;
+  raiz = c.substr(0, i);
+  std::vector<Parte> v;
+  while (i < c.size()) {
+    const std::size_t f = std::min(c.find('/', i), c.size());
+    const std::size_t d = std::min(c.find_first_not_of('/', f), c.size());
+    v.push_back({c.substr(i, f - i), c.substr(f, d - f)});
+    i = d;
   }
   return v;
 }
 
-bool existe(const std::string &p) {
+// The host's answer, written with stat and errno directly.
+Entrada estado(const std::string &p) {
   struct stat st;
-  return lstat(p.c_str(), &st) == 0;
+  if (stat(p.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENAMETOOLONG ? Entrada::inexistente : Entrada::recusada;
+  return S_ISDIR(st.st_mode) ? Entrada::diretorio : Entrada::outra;
 }
 
-// The rule written out plainly, with std::filesystem.
-std::string referencia(const std::string &busca) {
-  std::string feito;
-  const std::vector<std::string> v = partes(busca);
-  for (std::size_t k = 0; k < v.size(); ++k) {
-    const std::string &comp = v[k];
-    std::string escolha = comp;
-    if (!comp.empty() && !existe(feito + comp)) {
-      std::error_code erro;
-      std::vector<std::string> candidatos;
-      for (const auto &e : fs::directory_iterator(feito.empty() ? "." : feito, erro)) {
-        const std::string nome = e.path().filename().string();
-        if (maiusculas(nome) == comp)
-          candidatos.push_back(nome);
+std::vector<std::string> escolhas(const std::string &dir, const std::string &comp) {
+  std::vector<std::string> v;
+  std::error_code erro;
+  for (const auto &e : fs::directory_iterator(dir.empty() ? "." : dir, erro)) {
+    const std::string n = e.path().filename().string();
+    if (n != comp && maiusculas(n) == comp)
+      v.push_back(n);
+  }
+  std::sort(v.begin(), v.end());
+  v.insert(v.begin(), comp);
+  return v;
+}
+
+// Every complete combination, in the order the rule tries them.
+void combinacoes(const std::vector<Parte> &v, std::size_t i, const std::string &prefixo,
+                 std::vector<std::string> &saida, int &passos) {
+  if (++passos > 200)
+    return;
+  for (const std::string &e : escolhas(prefixo, v[i].nome)) {
+    const std::string p = prefixo + e + v[i].separador;
+    if (i + 1 == v.size())
+      saida.push_back(p);
+    else if (estado(prefixo + e) == Entrada::diretorio)
+      combinacoes(v, i + 1, p, saida, passos);
+  }
+}
+
+// The path of first choices: at each level the first choice that exists.
+std::string primeiras(const std::vector<Parte> &v, std::string feito) {
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const bool ultimo = i + 1 == v.size();
+    std::string escolhida;
+    for (const std::string &e : escolhas(feito, v[i].nome))
+      if (estado(feito + e + (ultimo ? v[i].separador : "")) != Entrada::inexistente) {
+        escolhida = e;
+        break;
       }
-      if (!candidatos.empty())
-        escolha = *std::min_element(candidatos.begin(), candidatos.end());
-      // A denied search or a file used as a directory is the host's to say.
-      struct stat st;
-      if (lstat((feito + comp).c_str(), &st) != 0 && errno != ENOENT)
-        escolha = comp;
+    if (escolhida.empty()) {
+      for (; i < v.size(); ++i)
+        feito += v[i].nome + v[i].separador;
+      return feito;
     }
-    feito += escolha;
-    if (k + 1 < v.size())
-      feito += '/';
+    feito += escolhida + v[i].separador;
+    if (!ultimo &&
+        estado(feito.substr(0, feito.size() - v[i].separador.size())) != Entrada::diretorio) {
+      for (++i; i < v.size(); ++i)
+        feito += v[i].nome + v[i].separador;
+      return feito;
+    }
   }
   return feito;
+}
+
+// Returns false when the reference gave up (too many combinations for the
+// lookup's bounds to be sure not to cut it short).
+bool referencia(const std::string &busca, std::string &r) {
+  std::string raiz;
+  const std::vector<Parte> v = divide(busca, raiz);
+  if (v.empty() || estado(busca) == Entrada::outra) {
+    r = busca;
+    return true;
+  }
+  std::vector<std::string> todas;
+  int passos = 0;
+  combinacoes(v, 0, raiz, todas, passos);
+  if (passos > 200)
+    return false;
+  for (const std::string &p : todas)
+    if (estado(p) == Entrada::outra) {
+      r = p;
+      return true;
+    }
+  r = primeiras(v, raiz);
+  return true;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
-  prepara_arvore();
+  prepara_pasta();
+  esvazia();
+  const uint8_t *p = dados, *fim = dados + tamanho;
+  constroi(p, fim);
   std::string busca;
-  for (size_t i = 0; i < tamanho && i < 12; ++i)
-    busca += fichas[dados[i] % (sizeof fichas / sizeof *fichas)];
+  for (int k = 0; p < fim && k < 10; ++p, ++k)
+    busca += fichas[*p % std::size(fichas)];
   const std::string r = resolve_caixa(busca);
 
-  const std::vector<std::string> pr = partes(r), pb = partes(busca);
-  exige(pr.size() == pb.size());
+  // Same shape: each component equals the lookup's or upper-cases to it.
+  std::string raiz_r, raiz_b;
+  const std::vector<Parte> pr = divide(r, raiz_r), pb = divide(busca, raiz_b);
+  exige(raiz_r == raiz_b && pr.size() == pb.size());
   for (std::size_t k = 0; k < pr.size(); ++k)
-    exige(pr[k] == pb[k] || maiusculas(pr[k]) == pb[k]);
-  if (existe(busca))
+    exige(pr[k].separador == pb[k].separador &&
+          (pr[k].nome == pb[k].nome || maiusculas(pr[k].nome) == pb[k].nome));
+  if (estado(busca) == Entrada::outra)
     exige(r == busca);
-  exige(r == referencia(busca));
+  std::string esperado;
+  if (referencia(busca, esperado))
+    exige(r == esperado);
   return 0;
 }

@@ -2,10 +2,15 @@
 
 #include <string>
 
+#include "resolve_caixa.h"
+
 bool fileExists(std::string_view filename) { return consulta_entrada(filename) == Entrada::outra; }
 
 Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo) {
-  if (!fileExists(nomearquivo)) {
+  // The host's name for the lookup path is found once, and both the test and
+  // the read use it; the messages show the lookup path.
+  const std::string nome_no_host = resolve_caixa(nomearquivo);
+  if (!fileExists(nome_no_host)) {
     std::string aviso = "\nler_arquivo_e_jogar_em_string - Arquivo NÃO encontrado: ";
     aviso += nomearquivo;
     aviso += '\n';
@@ -13,7 +18,7 @@ Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo) {
   }
   // The read is attempted even when the test above failed: the host's own
   // error text then says why.
-  Leitura leitura = le_arquivo_inteiro(nomearquivo);
+  Leitura leitura = le_arquivo_inteiro(nome_no_host);
   if (leitura.operacao) {
     std::string falha = leitura.operacao;
     falha += ' ';

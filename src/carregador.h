@@ -5,10 +5,12 @@
 
 #include "plataforma.h"
 
-// True when the host's metadata query on the path succeeds and the entry is
-// not a directory.
+// True when the host's metadata query on the name succeeds and the entry is
+// not a directory. The name is the host's own, as resolve_caixa gives it for
+// a lookup path.
 bool fileExists(std::string_view filename);
 
-// Reads the whole file, writing the tool's own diagnostics; a missing or
-// unreadable file yields what could be read, usually nothing.
+// Reads the whole file named by the lookup path, writing the tool's own
+// diagnostics; a missing or unreadable file yields what could be read,
+// usually nothing.
 Bloco ler_arquivo_e_jogar_em_string(std::string_view nomearquivo);

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,9 +24,26 @@ void escreve(Fluxo fluxo, std::string_view texto);
 // Ends the process with a 32-bit status (a POSIX parent sees the low 8 bits).
 [[noreturn]] void termina(int32_t status);
 
-// The host's ordinary metadata query, following symbolic links.
-enum class Entrada { inexistente, diretorio, outra };
+// The host's ordinary metadata query, following symbolic links. Names are
+// matched the host's own way: byte for byte on POSIX, by the system's case
+// table on Windows. `inexistente` means nothing by that name can be there:
+// no such entry, a name the host cannot hold (too long, malformed) or a
+// dangling link. `recusada` is any other failure (no access, a loop of links,
+// a file used as a directory): the host will say what when it is opened.
+enum class Entrada { inexistente, diretorio, outra, recusada };
 Entrada consulta_entrada(std::string_view caminho);
+
+// Calls `cada_nome` with the name of every entry of a directory ("" is the
+// working directory), as UTF-8, except "." and "..". False when the host
+// cannot list it.
+bool lista_diretorio(std::string_view caminho,
+                     const std::function<void(std::string_view)> &cada_nome);
+
+// How the host writes paths: the length of the leading part that names a
+// drive, a share or a device rather than an entry (0 on POSIX), and the bytes
+// that separate components.
+std::size_t comprimento_da_raiz(std::string_view caminho);
+bool separa_componentes(char c);
 
 // An owned block of bytes, from the host's large-allocation service so that a
 // big file is not paid for with one page fault per 4 KiB.

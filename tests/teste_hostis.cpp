@@ -86,6 +86,85 @@ TEST_P(Nomes, BytesAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Tabela, Nomes, testing::ValuesIn(casos_nome()),
                          [](const auto &info) { return std::string(info.param.nome); });
 
+// ---- Which file the lookup path finds (POSIX names) ------------------------------
+
+std::string repete(const std::string &s, std::size_t n) {
+  std::string r;
+  for (std::size_t i = 0; i < n; ++i)
+    r += s;
+  return r;
+}
+
+// A Latin-1 name as an old system wrote it: 232 bytes on disk, 290 once each
+// of its 29 bytes that are not valid UTF-8 becomes a three-byte U+FFFD.
+std::string nome_latin1() {
+  std::string nome = "relat\xF3rio de manuten\xE7\xE3o das m\xE1quinas da se\xE7\xE3o ";
+  while (nome.size() < 228)
+    nome += "m\xE1quina ";
+  nome.resize(228);
+  return nome + ".txt";
+}
+
+// A path whose upper-case form passes the host's path limit, though each
+// component stays within the name limit: 24 folders of 80 letters U+023F
+// (160 bytes, 240 upper-cased).
+std::string pasta_longa() { return repete("\xC8\xBF", 80); }
+std::string caminho_longo() { return repete(pasta_longa() + "/", 24) + "f.txt"; }
+
+std::function<void(const fs::path &)> arquivos(std::vector<std::pair<std::string, std::string>> l) {
+  return [=](const fs::path &d) {
+    for (const auto &[nome, conteudo] : l) {
+      fs::create_directories((d / nome).parent_path());
+      if (nome.back() == '/')
+        fs::create_directories(d / nome);
+      else
+        escreve_arquivo(d / nome, conteudo);
+    }
+  };
+}
+
+std::vector<CasoNome> casos_caixa() {
+  const std::string letra = "\xC8\xBF";
+  return {
+      {"Latin1NameLongerThanTheHostAllowsOnceUpperCased", arquivos({{nome_latin1(), "x x x"}}),
+       nome_latin1(), achou(nome_latin1(), "x", "3"), 3},
+      // 86 two-byte letters plus ".txt" become 262 bytes; 83 become 253.
+      {"NameGrownPast255Bytes", arquivos({{repete(letra, 86) + ".txt", "x x"}}),
+       repete(letra, 86) + ".txt", achou(repete(letra, 86) + ".txt", "x", "2"), 2},
+      {"NameGrownTo253Bytes", arquivos({{repete(letra, 83) + ".txt", "x x"}}),
+       repete(letra, 83) + ".txt", achou(repete(letra, 83) + ".txt", "x", "2"), 2},
+      {"PathGrownPastThePathLimit", arquivos({{caminho_longo(), "x x x x"}}), caminho_longo(),
+       achou(caminho_longo(), "x", "4"), 4},
+      {"FileBesideTheFolderOnTheWay", arquivos({{"Dir", "y"}, {"dir/sub/f.txt", "x x"}}),
+       "dir/sub/f.txt", achou("dir/sub/f.txt", "x", "2"), 2},
+      {"FolderWithoutTheRestGivesWay", arquivos({{"A/", ""}, {"a/f.txt", "x x"}}), "a/f.txt",
+       achou("a/f.txt", "x", "2"), 2},
+      {"DanglingLinkGivesWay",
+       [](const fs::path &d) {
+         fs::create_symlink("nada", d / "DANGLE.TXT");
+         escreve_arquivo(d / "dangle.txt", "x x");
+       },
+       "dangle.txt", achou("dangle.txt", "x", "2"), 2},
+      {"ExactFolderGivesWayToAFile", arquivos({{"NOTA.TXT/", ""}, {"nota.txt", "x"}}), "nota.txt",
+       achou("nota.txt", "x", "1"), 1},
+      {"ExactMatchStillPreferred", arquivos({{"NOTA.TXT", "x x x"}, {"nota.txt", "x"}}), "nota.txt",
+       achou("nota.txt", "x", "3"), 3},
+      // "NOTA.txt" < "Nota.txt" < "nota.TXT" byte by byte.
+      {"TiesInByteOrder", arquivos({{"nota.TXT", "x"}, {"Nota.txt", "x x"}, {"NOTA.txt", "x x x"}}),
+       "nota.txt", achou("nota.txt", "x", "3"), 3},
+      {"LaterFolderLeadsToTheFile",
+       arquivos({{"DADOS/", ""}, {"Dados/x/", ""}, {"dados/x/f.txt", "x x"}}), "dados/x/f.txt",
+       achou("dados/x/f.txt", "x", "2"), 2},
+      // No choice leads to a file: the first choices stand, and the host
+      // says why they fail (here a file used as a folder).
+      {"NoChoiceLeadsToAFile", arquivos({{"Dir", "y"}, {"dir/", ""}}), "dir/sub/f.txt",
+       nao_abriu("dir/sub/f.txt", "DIR/SUB/F.TXT", ENOTDIR), 0},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Caixa, Nomes, testing::ValuesIn(casos_caixa()),
+                         [](const auto &info) { return std::string(info.param.nome); });
+
 using Hostis = ComDiretorio;
 
 TEST_F(Hostis, ProcFileContentIsReadDespiteSizeZero) {

@@ -31,6 +31,15 @@ std::function<void(const fs::path &)> arquivo(std::string nome, std::string cont
   return [=](const fs::path &d) { escreve_arquivo(d / nome, conteudo); };
 }
 
+// Five folders of 61 characters, each with a dotless i, then a file name
+// with one.
+std::string caminho_longo_unicode() {
+  std::string c;
+  for (char n = '1'; n <= '5'; ++n)
+    c += "Pasta" + std::string(54, 'x') + "ı" + n + "/";
+  return c + "sınav.txt";
+}
+
 const std::string utf16_melancia = std::string("m\0e\0l\0a\0n\0c\0i\0a\0", 16);
 
 std::vector<Caso> casos() {
@@ -172,6 +181,67 @@ std::vector<Caso> casos() {
        achou("x\xFF.txt", "pera", "1"),
        1,
        true},
+      // Letters the tool upper-cases but a case table may not: Windows's
+      // has no entry for ı, ς, µ, ſ, ǅ, letters outside the BMP, Georgian
+      // or Cherokee, so the directory must be listed.
+      {"DotlessI",
+       arquivo("sınav.txt", "fim fim"),
+       {"sınav.txt", "fim"},
+       achou("sınav.txt", "fim", "2"),
+       2},
+      {"FinalSigma",
+       arquivo("λογος.txt", "fim"),
+       {"λογος.txt", "fim"},
+       achou("λογος.txt", "fim", "1"),
+       1},
+      {"MicroSign", arquivo("µf.txt", "fim"), {"µf.txt", "fim"}, achou("µf.txt", "fim", "1"), 1},
+      {"LongS", arquivo("ſaco.txt", "fim"), {"ſaco.txt", "fim"}, achou("ſaco.txt", "fim", "1"), 1},
+      {"TitleCaseDz",
+       arquivo("ǅemal.txt", "fim"),
+       {"ǅemal.txt", "fim"},
+       achou("ǅemal.txt", "fim", "1"),
+       1},
+      {"LetterOutsideTheBmp",
+       arquivo("𐐨𐐯.txt", "fim"),
+       {"𐐨𐐯.txt", "fim"},
+       achou("𐐨𐐯.txt", "fim", "1"),
+       1},
+      {"Georgian", arquivo("ანა.txt", "fim"), {"ანა.txt", "fim"}, achou("ანა.txt", "fim", "1"), 1},
+      {"Cherokee",
+       arquivo("ꭰꭱ.txt", "fim"),
+       {"ꭰꭱ.txt", "fim"},
+       achou("ꭰꭱ.txt", "fim", "1"),
+       1},
+      {"MixedCaseFoldersOnTheWay",
+       [](const fs::path &d) {
+         fs::create_directories(d / "Pasta" / "Sınav");
+         escreve_arquivo(d / "Pasta" / "Sınav" / "λογος.txt", "fim fim fim");
+       },
+       {"pasta/sınav/λογος.txt", "fim"},
+       achou("pasta/sınav/λογος.txt", "fim", "3"),
+       3},
+      // Both upper-case to SINAV.TXT, which is all the loader sees: the
+      // host's own match comes first on Windows, and on POSIX "sinav.txt"
+      // comes first in byte order, so both hosts read the same file.
+      {"DottedAndDotlessI",
+       [](const fs::path &d) {
+         escreve_arquivo(d / "sınav.txt", "fim");
+         escreve_arquivo(d / "sinav.txt", "fim fim");
+       },
+       {"sınav.txt", "fim"},
+       achou("sınav.txt", "fim", "2"),
+       2},
+      // Over 260 characters: every name the lookup hands Windows must be in
+      // its long form.
+      {"LongPathOfListedFolders",
+       [](const fs::path &d) {
+         const fs::path p = d / caminho_longo_unicode();
+         fs::create_directories(p.parent_path());
+         escreve_arquivo(p, "fim fim");
+       },
+       {caminho_longo_unicode(), "fim"},
+       achou(caminho_longo_unicode(), "fim", "2"),
+       2},
       {"ThroughAFile",
        arquivo("arq", "x"),
        {"arq/x", "x"},
@@ -198,5 +268,32 @@ TEST_P(PontaAPonta, BytesAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Tabela, PontaAPonta, testing::ValuesIn(casos()),
                          [](const auto &info) { return std::string(info.param.nome); });
+
+} // namespace
+
+namespace {
+
+// The same lookup whatever form the path takes; under Wine the drive forms
+// too (its drive Z: is the Unix root). The root part is kept as written.
+TEST_F(ComDiretorio, PathFormsFindListedNames) {
+  fs::create_directories(dir / "Pasta");
+  escreve_arquivo(dir / "Pasta" / "sınav.txt", "fim fim");
+  std::vector<std::string> formas = {"pasta/sınav.txt", dir.string() + "/pasta/sınav.txt",
+                                     "./pasta/../pasta//sınav.txt"};
+  if (sob_lancador()) {
+    std::string janelas = "Z:" + dir.string();
+    for (char &c : janelas)
+      if (c == '/')
+        c = '\\';
+    formas.push_back(janelas + "\\pasta\\sınav.txt");
+    formas.push_back("z:pasta\\sınav.txt");
+    formas.push_back("\\\\?\\" + janelas + "\\pasta\\sınav.txt");
+    formas.push_back(".\\pasta/sınav.txt");
+  }
+  for (const std::string &f : formas) {
+    SCOPED_TRACE(f);
+    confere_execucao(dir, {f, "fim"}, achou(f, "fim", "2"), 2);
+  }
+}
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -14,8 +15,6 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
-
-#include "resolve_caixa.h"
 
 namespace {
 
@@ -177,10 +176,32 @@ void termina(int32_t status) { _exit(status); }
 
 Entrada consulta_entrada(std::string_view caminho) {
   struct stat st;
-  if (!nome_valido(caminho) || stat(resolve_caixa(caminho).c_str(), &st) != 0)
+  if (!nome_valido(caminho))
     return Entrada::inexistente;
+  if (stat(std::string(caminho).c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENAMETOOLONG ? Entrada::inexistente : Entrada::recusada;
   return S_ISDIR(st.st_mode) ? Entrada::diretorio : Entrada::outra;
 }
+
+bool lista_diretorio(std::string_view caminho,
+                     const std::function<void(std::string_view)> &cada_nome) {
+  if (!nome_valido(caminho))
+    return false;
+  DIR *d = opendir(caminho.empty() ? "." : std::string(caminho).c_str());
+  if (!d)
+    return false;
+  while (const dirent *e = readdir(d)) {
+    const std::string_view nome = e->d_name;
+    if (nome != "." && nome != "..")
+      cada_nome(nome);
+  }
+  closedir(d);
+  return true;
+}
+
+std::size_t comprimento_da_raiz(std::string_view) { return 0; }
+
+bool separa_componentes(char c) { return c == '/'; }
 
 Leitura le_arquivo_inteiro(std::string_view caminho) {
   Leitura r;
@@ -191,7 +212,7 @@ Leitura le_arquivo_inteiro(std::string_view caminho) {
   }
   int fd;
   do
-    fd = open(resolve_caixa(caminho).c_str(), O_RDONLY | O_CLOEXEC);
+    fd = open(std::string(caminho).c_str(), O_RDONLY | O_CLOEXEC);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     r.operacao = "open";

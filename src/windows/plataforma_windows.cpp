@@ -184,6 +184,22 @@ bool texto_do_sistema(DWORD erro, DWORD idioma, std::wstring &texto) {
   return true;
 }
 
+// Which failures of a query mean that nothing by that name is there: the
+// case-insensitive lookup then lists the directory. Other failures are the
+// host's to report.
+Entrada classifica_falha(DWORD erro) {
+  switch (erro) {
+  case ERROR_FILE_NOT_FOUND:
+  case ERROR_PATH_NOT_FOUND:
+  case ERROR_INVALID_NAME:
+  case ERROR_BAD_PATHNAME:
+  case ERROR_FILENAME_EXCED_RANGE:
+    return Entrada::inexistente;
+  default:
+    return Entrada::recusada;
+  }
+}
+
 } // namespace
 
 Bloco::~Bloco() {
@@ -257,8 +273,9 @@ Entrada consulta_entrada(std::string_view caminho) {
     // A file held open without sharing (a paging file, say) still exists;
     // its attributes come from the directory, where a link would be seen as
     // itself, so only a non-link answer is taken.
-    if (GetLastError() != ERROR_SHARING_VIOLATION)
-      return Entrada::inexistente;
+    const DWORD erro = GetLastError();
+    if (erro != ERROR_SHARING_VIOLATION)
+      return classifica_falha(erro);
     const DWORD atributos = GetFileAttributesW(nome.c_str());
     if (atributos == INVALID_FILE_ATTRIBUTES || (atributos & FILE_ATTRIBUTE_REPARSE_POINT))
       return Entrada::inexistente;
@@ -272,6 +289,62 @@ Entrada consulta_entrada(std::string_view caminho) {
     return Entrada::diretorio;
   return Entrada::outra;
 }
+
+bool lista_diretorio(std::string_view caminho,
+                     const std::function<void(std::string_view)> &cada_nome) {
+  if (caminho.find('\0') != std::string_view::npos)
+    return false;
+  // "C:" is the working directory of drive C, so its pattern is "C:*".
+  std::string padrao(caminho);
+  if (!padrao.empty() && !separa_componentes(padrao.back()) && padrao.back() != ':')
+    padrao += '\\';
+  padrao += '*';
+  const std::wstring nome = nome_nativo(padrao);
+  WIN32_FIND_DATAW dados;
+  const HANDLE h = FindFirstFileExW(nome.c_str(), FindExInfoBasic, &dados, FindExSearchNameMatch,
+                                    nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (h == INVALID_HANDLE_VALUE)
+    return false;
+  do {
+    const std::wstring_view w = dados.cFileName;
+    if (w != L"." && w != L"..")
+      cada_nome(para_utf8(w.data(), w.size()));
+  } while (FindNextFileW(h, &dados));
+  FindClose(h);
+  return true;
+}
+
+// The part of a path the case-insensitive lookup keeps as written: a drive
+// (C:), a share (\\server\share), or after the \\?\ and \\.\ prefixes a
+// drive, a share (UNC\server\share) or a volume or device name. Every byte it
+// looks for is ASCII, which never occurs inside a longer UTF-8 sequence.
+std::size_t comprimento_da_raiz(std::string_view c) {
+  auto fim_do_nome = [&](std::size_t i) {
+    while (i < c.size() && !separa_componentes(c[i]))
+      ++i;
+    return i;
+  };
+  auto depois_dos_separadores = [&](std::size_t i) {
+    while (i < c.size() && separa_componentes(c[i]))
+      ++i;
+    return i;
+  };
+  auto letra = [](char x) { return (x >= 'A' && x <= 'Z') || (x >= 'a' && x <= 'z'); };
+  if (c.size() >= 4 && separa_componentes(c[0]) && separa_componentes(c[1]) &&
+      (c[2] == '?' || c[2] == '.') && separa_componentes(c[3])) {
+    const bool unc = c.size() >= 8 && (c[4] == 'U' || c[4] == 'u') &&
+                     (c[5] == 'N' || c[5] == 'n') && (c[6] == 'C' || c[6] == 'c') &&
+                     separa_componentes(c[7]);
+    return unc ? fim_do_nome(depois_dos_separadores(fim_do_nome(8))) : fim_do_nome(4);
+  }
+  if (c.size() >= 2 && separa_componentes(c[0]) && separa_componentes(c[1]))
+    return fim_do_nome(depois_dos_separadores(fim_do_nome(2)));
+  if (c.size() >= 2 && c[1] == ':' && letra(c[0]))
+    return 2;
+  return 0;
+}
+
+bool separa_componentes(char c) { return c == '\\' || c == '/'; }
 
 Leitura le_arquivo_inteiro(std::string_view caminho) {
   Leitura r;

@@ -7,6 +7,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -170,6 +171,59 @@ void entradas(const std::wstring &dir) {
     confere(consulta_entrada(c.caminho) == c.esperada, std::string("entry: ") + c.nome);
 }
 
+// The parts of a path the case-insensitive lookup keeps as written.
+void raizes() {
+  struct Caso {
+    const char *caminho;
+    std::size_t raiz;
+  };
+  const Caso casos[] = {
+      {"A.TXT", 0},
+      {"\\PASTA\\A.TXT", 0},
+      {"/PASTA/A.TXT", 0},
+      {"C:A.TXT", 2},
+      {"C:\\A.TXT", 2},
+      {"\\\\SERVIDOR\\DADOS\\A.TXT", 16},
+      {"//SERVIDOR/DADOS", 16},
+      {"\\\\?\\C:\\A.TXT", 6},
+      {"\\\\?\\UNC\\SERVIDOR\\DADOS\\A.TXT", 22},
+      {"\\\\.\\PIPE\\X", 8},
+      {"1:\\A.TXT", 0},
+  };
+  for (const Caso &c : casos)
+    confere(comprimento_da_raiz(c.caminho) == c.raiz, std::string("root: ") + c.caminho,
+            std::to_string(comprimento_da_raiz(c.caminho)));
+  confere(separa_componentes('\\') && separa_componentes('/') && !separa_componentes(':'),
+          "separators");
+}
+
+// Listing gives the names as UTF-8, without "." and "..", also from the
+// drive-relative and long forms.
+void listagem(const std::wstring &dir) {
+  const std::wstring sub = dir + L"\\lista";
+  CreateDirectoryW(sub.c_str(), nullptr);
+  grava(sub + L"\\s\u0131nav.txt", "x");
+  grava(sub + L"\\\U0001F600.txt", "x");
+  CreateDirectoryW((sub + L"\\Pasta").c_str(), nullptr);
+  const std::string esperado = "Pasta|s\xc4\xb1nav.txt|\xf0\x9f\x98\x80.txt|";
+  for (const std::string &forma : {utf8(sub), utf8(sub) + "\\", "\\\\?\\" + utf8(sub)}) {
+    std::vector<std::string> nomes;
+    const bool ok = lista_diretorio(forma, [&](std::string_view n) { nomes.emplace_back(n); });
+    std::sort(nomes.begin(), nomes.end());
+    std::string obtido;
+    for (const std::string &n : nomes)
+      obtido += n + "|";
+    confere(ok && obtido == esperado, "list: " + forma, hex(obtido));
+  }
+  confere(!lista_diretorio(utf8(dir) + "\\nada", [](std::string_view) {}), "list: missing");
+  confere(consulta_entrada(utf8(sub) + "\\Pasta\\x\\y") == Entrada::inexistente,
+          "entry: missing folder on the way");
+  DeleteFileW((sub + L"\\s\u0131nav.txt").c_str());
+  DeleteFileW((sub + L"\\\U0001F600.txt").c_str());
+  RemoveDirectoryW((sub + L"\\Pasta").c_str());
+  RemoveDirectoryW(sub.c_str());
+}
+
 void leituras(const std::wstring &dir) {
   const std::string d = utf8(dir);
   std::string grande(300001, '\0');
@@ -281,6 +335,8 @@ int main(int argc, char **argv) {
   descricoes();
   const std::wstring dir = pasta_temporaria();
   entradas(dir);
+  raizes();
+  listagem(dir);
   leituras(dir);
   remove_arvore(dir);
   pipe_sem_tamanho();
