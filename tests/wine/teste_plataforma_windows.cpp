@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,6 +196,31 @@ void divisao() {
     }
   }
   confere(diferentes == 0, "split: random lines");
+}
+
+// The exit status is the value given, 259 (STILL_ACTIVE) and the values
+// past 2^31 included, once the process has ended.
+void status_de_saida() {
+  for (const char *valor : {"259", "2147483648", "-1", "4294967296"}) {
+    std::wstring linha = L"\"" + programa_atual() + L"\" --sai ";
+    for (const char *c = valor; *c; ++c)
+      linha += wchar_t(*c);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+      confere(false, std::string("exit status: start for ") + valor);
+      continue;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    const DWORD esperado = DWORD(uint64_t(std::strtoll(valor, nullptr, 10)));
+    confere(status == esperado, std::string("exit status: ") + valor, std::to_string(status));
+  }
 }
 
 void descricoes() {
@@ -505,6 +531,8 @@ void remove_arvore(const std::wstring &dir) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--sai") == 0)
+    termina(int32_t(std::strtoll(argv[2], nullptr, 10)));
   if (argc > 1 && std::strcmp(argv[1], "--filho") == 0) {
     std::vector<std::string> args = pega_argumentos(argc, argv);
     std::string saida;
@@ -521,6 +549,7 @@ int main(int argc, char **argv) {
           "error mode: caller's flags kept", std::to_string(modo));
   argumentos();
   divisao();
+  status_de_saida();
   descricoes();
   const std::wstring dir = pasta_temporaria();
   entradas(dir);
