@@ -9,9 +9,8 @@
 #endif
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "plataforma.h"
+#include "windows/plataforma_windows.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,9 +20,10 @@
 
 namespace {
 
-// One ReadFile moves less than 4 GiB; asking for at most 1 GiB per call keeps
-// each request well inside a DWORD and the loop short.
-constexpr std::size_t maior_leitura = std::size_t(1) << 30;
+// Network and redirected file systems fail or time out on huge single
+// requests; 64 MiB per ReadFile is already far past the size where a local
+// disk reaches full speed, so the extra calls cost nothing measurable.
+constexpr std::size_t maior_leitura = std::size_t(64) << 20;
 constexpr std::size_t reserva_inicial = std::size_t(64) << 10;
 constexpr DWORD maior_escrita = DWORD(1) << 30;
 constexpr char32_t substituto = 0xFFFD;
@@ -169,6 +169,57 @@ void apara_quebra_final(std::wstring &s) {
   }
 }
 
+// ASCII letters only: the names compared here are the host's fixed ones.
+bool igual_sem_caixa(std::wstring_view a, std::wstring_view b) {
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    wchar_t x = a[i], y = b[i];
+    if (x >= L'a' && x <= L'z')
+      x = wchar_t(x - L'a' + L'A');
+    if (y >= L'a' && y <= L'z')
+      y = wchar_t(y - L'a' + L'A');
+    if (x != y)
+      return false;
+  }
+  return true;
+}
+
+// The host's full form of a name, in which a reserved device name anywhere
+// (NUL, COM1, AUX.TXT, C:\dir\nul) already reads \\.\NUL, \\.\COM1, ...
+std::wstring forma_completa(const std::wstring &nome) {
+  DWORD n = GetFullPathNameW(nome.c_str(), 0, nullptr, nullptr);
+  if (n == 0)
+    return nome;
+  std::wstring completo(n, L'\0');
+  n = GetFullPathNameW(nome.c_str(), DWORD(completo.size()), completo.data(), nullptr);
+  if (n == 0 || n >= completo.size())
+    return nome;
+  completo.resize(n);
+  return completo;
+}
+
+bool e_dispositivo_nulo(const std::wstring &nome) {
+  const std::wstring completo = forma_completa(nome);
+  return igual_sem_caixa(completo, L"\\\\.\\NUL") || igual_sem_caixa(completo, L"\\\\?\\NUL");
+}
+
+// A named pipe's name (\\.\pipe\x, \\server\pipe\x, \\?\pipe\x) in the
+// form WaitNamedPipeW takes, or nothing for any other name.
+std::wstring nome_de_pipe(const std::wstring &nome) {
+  const std::wstring completo = forma_completa(nome);
+  if (!comeca_com(completo, L"\\\\"))
+    return {};
+  const std::size_t barra = completo.find(L'\\', 2);
+  if (barra == std::wstring::npos || barra == 2 ||
+      !igual_sem_caixa(std::wstring_view(completo).substr(barra, 6), L"\\PIPE\\") ||
+      completo.size() == barra + 6)
+    return {};
+  if (barra == 3 && completo[2] == L'?')
+    return L"\\\\." + completo.substr(3);
+  return completo;
+}
+
 bool texto_do_sistema(DWORD erro, DWORD idioma, std::wstring &texto) {
   wchar_t *buffer = nullptr;
   const DWORD n = FormatMessageW(
@@ -207,20 +258,88 @@ Bloco::~Bloco() {
     VirtualFree(dados_, 0, MEM_RELEASE);
 }
 
+std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
+  std::vector<std::wstring> argumentos;
+  const wchar_t *p = linha;
+  // The program's own name: up to the next quote if it starts with one
+  // (backslashes mean nothing there), else up to the first blank.
+  if (*p == L'"') {
+    ++p;
+    while (*p && *p != L'"')
+      ++p;
+    if (*p)
+      ++p;
+  } else {
+    while (*p && *p != L' ' && *p != L'\t')
+      ++p;
+  }
+  for (;;) {
+    while (*p == L' ' || *p == L'\t')
+      ++p;
+    if (!*p)
+      return argumentos;
+    std::wstring arg;
+    // 0: outside quotes; 1: inside; 2: a quote just closed them, and a quote
+    // right after it (no other character between) is a literal one.
+    int aspas = 0;
+    while (*p && (aspas == 1 || (*p != L' ' && *p != L'\t'))) {
+      if (aspas == 2 && *p != L'"')
+        aspas = 0;
+      if (*p == L'\\') {
+        std::size_t n = 0;
+        while (*p == L'\\') {
+          ++n;
+          ++p;
+        }
+        if (*p == L'"') {
+          // 2n backslashes and a quote: n backslashes, and the quote acts;
+          // 2n+1: n backslashes and a literal quote.
+          arg.append(n / 2, L'\\');
+          if (n % 2) {
+            arg += L'"';
+            ++p;
+          }
+        } else {
+          arg.append(n, L'\\');
+        }
+        continue;
+      }
+      if (*p == L'"') {
+        if (aspas == 2) {
+          arg += L'"';
+          aspas = 0;
+        } else {
+          aspas = aspas == 0 ? 1 : 2;
+        }
+        ++p;
+        continue;
+      }
+      arg += *p++;
+    }
+    argumentos.push_back(std::move(arg));
+  }
+}
+
+std::vector<LANGID> idiomas_das_descricoes() {
+  const LANGID ingles = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  const LANGID sistema = GetSystemDefaultLangID();
+  if (sistema == 0 || sistema == ingles)
+    return {ingles};
+  return {ingles, sistema};
+}
+
 std::vector<std::string> pega_argumentos(int, char **) {
   // A missing floppy or CD must produce an error code, not a dialog box that
-  // blocks a batch run.
-  SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  // blocks a batch run. Whatever the caller asked for (a test runner's
+  // SEM_NOGPFAULTERRORBOX, say) is kept.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   // The C runtime's argv is in the ANSI code page, which loses every
-  // character outside it; the wide command line has them all.
+  // character outside it; the wide command line has them all. It is split
+  // here rather than by CommandLineToArgvW, whose DLL would load the
+  // windowing libraries at every start.
   std::vector<std::string> argumentos;
-  int n = 0;
-  wchar_t **lista = CommandLineToArgvW(GetCommandLineW(), &n);
-  if (!lista)
-    return argumentos;
-  for (int i = 1; i < n; ++i)
-    argumentos.push_back(para_utf8(lista[i], std::wcslen(lista[i])));
-  LocalFree(lista);
+  for (const std::wstring &a : divide_linha_de_comando(GetCommandLineW()))
+    argumentos.push_back(para_utf8(a.data(), a.size()));
   return argumentos;
 }
 
@@ -263,6 +382,14 @@ Entrada consulta_entrada(std::string_view caminho) {
   if (!nome_valido(caminho))
     return Entrada::inexistente;
   const std::wstring nome = nome_nativo(caminho);
+  // Opening a pipe connects to it: a server with one instance would then be
+  // busy when the content is read. Waiting for an instance only asks.
+  const std::wstring pipe = nome_de_pipe(nome);
+  if (!pipe.empty()) {
+    if (WaitNamedPipeW(pipe.c_str(), 1) || GetLastError() == ERROR_SEM_TIMEOUT)
+      return Entrada::outra;
+    return Entrada::inexistente;
+  }
   // Opening with no access rights reads metadata even where reading the
   // content is denied, and unlike GetFileAttributesW it follows symbolic
   // links and junctions to their target. Backup semantics let it open
@@ -364,6 +491,18 @@ Leitura le_arquivo_inteiro(std::string_view caminho) {
     r.erro = GetLastError();
     return r;
   }
+  // A character device other than NUL is a console, a serial or a parallel
+  // port: reading it waits for someone to type or for a line to carry data,
+  // and a batch run would hang. It is refused as a request this program
+  // does not support. The console is refused too rather than read to its
+  // end of input, since nobody may be there to end it.
+  if (GetFileType(h.get()) == FILE_TYPE_CHAR) {
+    if (!e_dispositivo_nulo(nome)) {
+      r.operacao = "read";
+      r.erro = ERROR_NOT_SUPPORTED;
+    }
+    return r;
+  }
   // The size is only a hint: devices and pipes report none, and a file may
   // grow while it is read. One spare byte lets the final read see the end of
   // the file without growing the block.
@@ -404,12 +543,12 @@ Leitura le_arquivo_inteiro(std::string_view caminho) {
 
 std::string descreve_erro(uint32_t erro) {
   // US English where the system has it, so logs read the same on every
-  // install; otherwise whatever language the system does have.
+  // install; otherwise the system's own language, never the user's.
   std::wstring texto;
-  if (texto_do_sistema(erro, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), texto) ||
-      texto_do_sistema(erro, 0, texto)) {
-    apara_quebra_final(texto);
-    return para_utf8(texto.data(), texto.size());
-  }
+  for (const LANGID idioma : idiomas_das_descricoes())
+    if (texto_do_sistema(erro, idioma, texto)) {
+      apara_quebra_final(texto);
+      return para_utf8(texto.data(), texto.size());
+    }
   return "winapi error #" + std::to_string(erro);
 }

@@ -16,6 +16,13 @@ IF ERRORLEVEL 5 (echo nivel: 5 ou mais) ELSE IF ERRORLEVEL 4 (echo nivel: 4) ELS
 quorvex frutas.txt abacaxi 2>nul
 IF ERRORLEVEL 2 (echo nivel: 2 ou mais) ELSE IF ERRORLEVEL 1 (echo nivel: 1) ELSE echo nivel: 0
 
+rem 259 is also STILL_ACTIVE, the "still running" code: the status stays the
+rem count, but what ERRORLEVEL shows depends on how cmd reads it. This line
+rem records what this Wine's cmd shows.
+quorvex z259.txt z 2>nul
+SET NRO=%errorlevel%
+echo 259: %NRO%
+
 rem A wrong number of arguments leaves 0, even after a non-zero level.
 quorvex frutas.txt melancia 2>nul
 quorvex frutas.txt 2>nul

@@ -38,6 +38,9 @@ prepara() {
   cp "$d/nome com espacos.txt" "$d/pasta com espaco/"
   printf 'preço preço; preço' >"$d/café.txt"
   printf 'coração é coração 😀😀 😀' >"$d/maçã.txt"
+  printf 'a&b a|b <x> x^y 100%% !x! /? off a & b a&b\n' >"$d/simbolos.txt"
+  cp "$aqui/../../packaging/exemplo.bat" "$d/"
+  head -c 259 /dev/zero | tr '\0' 'z' >"$d/z259.txt"
   mkdir -p "$d/$longo"
   printf 'fim fim fim fim fim' >"$d/$longo/longo.txt"
 }

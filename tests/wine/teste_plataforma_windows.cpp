@@ -7,13 +7,18 @@
 #endif
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "carregador.h"
 #include "plataforma.h"
+#include "windows/plataforma_windows.h"
 
 namespace {
 
@@ -110,7 +115,137 @@ void argumentos() {
   }
 }
 
+// The splitter against the host's own CommandLineToArgvW, on the lines where
+// the rules are subtle, then on random lines of the characters that matter.
+std::vector<std::wstring> referencia(const std::wstring &linha) {
+  std::vector<std::wstring> v;
+  int n = 0;
+  wchar_t **lista = CommandLineToArgvW(linha.c_str(), &n);
+  for (int i = 1; lista && i < n; ++i)
+    v.push_back(lista[i]);
+  LocalFree(lista);
+  return v;
+}
+
+std::string mostra(const std::vector<std::wstring> &v) {
+  std::string s;
+  for (const std::wstring &a : v) {
+    s += '[';
+    for (wchar_t c : a)
+      s += c < 0x80 ? std::string(1, char(c)) : "\\u" + std::to_string(unsigned(c));
+    s += ']';
+  }
+  return s;
+}
+
+void divisao() {
+  const wchar_t *linhas[] = {
+      L"prog a b",
+      L"prog   a\tb\t\t c  ",
+      L"prog \"a b\" c",
+      L"prog \"\" x \"\"",
+      L"prog \"\"",
+      L"prog a\"\"b",
+      L"prog \"a\"\"b\" c",
+      L"prog \"a\"\"\"b c\"",
+      L"prog \"\"\"\" x",
+      L"prog \"\"\"\"\" x",
+      L"prog \"\"\"\"\"\" x",
+      L"prog a\\b c\\\\d",
+      L"prog a\\\"b",
+      L"prog a\\\\\"b c\"",
+      L"prog a\\\\\\\"b",
+      L"prog \"a\\\" b\"",
+      L"prog \"c:\\dir\\\" x",
+      L"prog c:\\dir\\",
+      L"prog \"open",
+      L"prog \"open with space",
+      L"prog a\"b c\"d e",
+      L"\"c:\\a b\\prog.exe\" x",
+      L"\"c:\\a b\\prog.exe\"x y",
+      L"\"prog\\\" x",
+      L"prog\"x\" y",
+      L"prog",
+      L"prog ",
+      L"prog \t",
+      L"prog ma\u00e7\u00e3 \"cora\u00e7\u00e3o \u00e9\" \u20ac\xD83D\xDE00",
+      L"prog \u00a0a\u3000b",
+  };
+  for (const wchar_t *linha : linhas) {
+    const auto obtido = divide_linha_de_comando(linha), esperado = referencia(linha);
+    confere(obtido == esperado, "split: " + mostra({linha}),
+            "expected " + mostra(esperado) + " got " + mostra(obtido));
+  }
+  // Seeded, so a failure repeats.
+  const wchar_t alfabeto[] = {L'a', L' ', L'\t', L'"', L'"', L'\\', L'\\', L'\u00e9'};
+  unsigned semente = 12345;
+  int diferentes = 0;
+  for (int i = 0; i < 20000 && diferentes < 5; ++i) {
+    std::wstring linha = L"prog ";
+    const int tamanho = int(semente % 12);
+    for (int k = 0; k < tamanho; ++k) {
+      semente = semente * 1103515245 + 12345;
+      linha += alfabeto[(semente >> 16) % std::size(alfabeto)];
+    }
+    semente = semente * 1103515245 + 12345;
+    const auto obtido = divide_linha_de_comando(linha.c_str()), esperado = referencia(linha);
+    if (obtido != esperado) {
+      ++diferentes;
+      confere(false, "split, random: " + mostra({linha}),
+              "expected " + mostra(esperado) + " got " + mostra(obtido));
+    }
+  }
+  confere(diferentes == 0, "split: random lines");
+}
+
+// The exit status is the value given, 259 (STILL_ACTIVE) and the values
+// past 2^31 included, once the process has ended.
+void status_de_saida() {
+  for (const char *valor : {"259", "2147483648", "-1", "4294967296"}) {
+    std::wstring linha = L"\"" + programa_atual() + L"\" --sai ";
+    for (const char *c = valor; *c; ++c)
+      linha += wchar_t(*c);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi;
+    if (!CreateProcessW(nullptr, linha.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                        &pi)) {
+      confere(false, std::string("exit status: start for ") + valor);
+      continue;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD status = 0;
+    GetExitCodeProcess(pi.hProcess, &status);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    const DWORD esperado = DWORD(uint64_t(std::strtoll(valor, nullptr, 10)));
+    confere(status == esperado, std::string("exit status: ") + valor, std::to_string(status));
+  }
+}
+
 void descricoes() {
+  // US English first, then the system's default language; never 0, which
+  // would let the thread's or the user's language in.
+  const std::vector<LANGID> idiomas = idiomas_das_descricoes();
+  const LANGID ingles = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
+  const LANGID sistema = GetSystemDefaultLangID();
+  const std::vector<LANGID> esperados =
+      sistema == ingles ? std::vector<LANGID>{ingles} : std::vector<LANGID>{ingles, sistema};
+  confere(idiomas == esperados && std::find(idiomas.begin(), idiomas.end(), 0) == idiomas.end(),
+          "description languages", std::to_string(idiomas.size()) + " languages");
+  wchar_t *buffer = nullptr;
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, ERROR_ACCESS_DENIED, ingles, reinterpret_cast<wchar_t *>(&buffer), 0, nullptr);
+  if (buffer) {
+    std::string ingles_texto;
+    for (const wchar_t *c = buffer; *c && *c != L'\r' && *c != L'\n'; ++c)
+      ingles_texto += char(*c);
+    LocalFree(buffer);
+    confere(descreve_erro(ERROR_ACCESS_DENIED) == ingles_texto, "US English text first",
+            descreve_erro(ERROR_ACCESS_DENIED) + " / " + ingles_texto);
+  }
+
   const std::string nao_achado = descreve_erro(ERROR_FILE_NOT_FOUND);
   confere(!nao_achado.empty() && nao_achado.rfind("winapi", 0) != 0,
           "system text for ERROR_FILE_NOT_FOUND", nao_achado);
@@ -312,6 +447,132 @@ void pipe_sem_tamanho() {
               (r.operacao ? r.operacao : "no failure"));
 }
 
+// The loader asks whether the pipe exists and then reads it. A server with a
+// single instance serves one connection: asking must not be that connection.
+void pipe_pelo_carregador() {
+  const std::wstring nome =
+      L"\\\\.\\pipe\\quorvex-carregador-" + std::to_wstring(GetCurrentProcessId());
+  confere(!fileExists(utf8(nome)), "pipe: a missing pipe does not exist");
+  Escritor e;
+  e.conteudo = "melancia abacaxi melancia";
+  e.pipe = CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                            4096, 0, nullptr);
+  if (e.pipe == INVALID_HANDLE_VALUE) {
+    confere(false, "pipe: create");
+    return;
+  }
+  HANDLE fio = CreateThread(nullptr, 0, escreve_no_pipe, &e, 0, nullptr);
+  confere(fileExists(utf8(nome)), "pipe: a listening pipe exists");
+  const Bloco b = ler_arquivo_e_jogar_em_string(utf8(nome));
+  confere(WaitForSingleObject(fio, 10000) == WAIT_OBJECT_0, "pipe: the server finished");
+  CloseHandle(fio);
+  confere(b.vista() == e.conteudo, "pipe: one-instance server read through the loader",
+          "got '" + std::string(b.vista()) + "'");
+}
+
+// Character devices: reading one would wait for data that may never come.
+// Each read runs on its own thread so that a hang is reported, not waited
+// for.
+struct LeituraComPrazo {
+  std::string caminho;
+  Leitura r;
+};
+
+DWORD WINAPI le_no_fio(void *p) {
+  auto *l = static_cast<LeituraComPrazo *>(p);
+  l->r = le_arquivo_inteiro(l->caminho);
+  return 0;
+}
+
+void dispositivos(const std::wstring &dir) {
+  struct Caso {
+    const char *nome;
+    std::string caminho;
+    bool vazio; // else refused: read, ERROR_NOT_SUPPORTED
+  };
+  const Caso casos[] = {
+      {"NUL", "NUL", true},
+      {"nul in a directory", utf8(dir) + "\\nul", true},
+      {"\\\\.\\NUL", "\\\\.\\NUL", true},
+      {"serial port", "COM1", false},
+      {"serial port with an extension", "aux.txt", false},
+      {"serial port, device path", "\\\\.\\COM1", false},
+  };
+  for (const Caso &c : casos) {
+    auto *l = new LeituraComPrazo{c.caminho, {}};
+    HANDLE fio = CreateThread(nullptr, 0, le_no_fio, l, 0, nullptr);
+    if (WaitForSingleObject(fio, 10000) != WAIT_OBJECT_0) {
+      // The thread is stuck in the read; it and its data are left behind.
+      confere(false, std::string("device: ") + c.nome, "read still waiting after 10 s");
+      continue;
+    }
+    CloseHandle(fio);
+    const Leitura &r = l->r;
+    const std::string obtido = std::string(r.operacao ? r.operacao : "success") + " " +
+                               std::to_string(r.erro) + ", " + std::to_string(r.bytes.tamanho()) +
+                               " bytes";
+    if (c.vazio) {
+      confere(!r.operacao && r.bytes.tamanho() == 0, std::string("device: ") + c.nome, obtido);
+    } else if (r.operacao && std::strcmp(r.operacao, "open") == 0 &&
+               (r.erro == ERROR_FILE_NOT_FOUND || r.erro == ERROR_PATH_NOT_FOUND ||
+                r.erro == ERROR_ACCESS_DENIED)) {
+      // The machine has no such port (or it is taken): there is nothing to
+      // refuse.
+      std::printf("note: %s could not be opened here (%s)\n", c.nome, obtido.c_str());
+    } else {
+      confere(r.operacao && std::strcmp(r.operacao, "read") == 0 && r.erro == ERROR_NOT_SUPPORTED &&
+                  r.bytes.tamanho() == 0,
+              std::string("device: ") + c.nome, obtido);
+    }
+    delete l;
+  }
+}
+
+// Every ReadFile the layer makes goes through this, which notes the largest
+// request. The import slot of this program is pointed here for one read.
+extern "C" void *__imp_ReadFile;
+using TipoReadFile = BOOL(WINAPI *)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
+TipoReadFile read_file_original;
+DWORD maior_pedido = 0;
+
+BOOL WINAPI read_file_anotado(HANDLE h, LPVOID destino, DWORD n, LPDWORD lidos, LPOVERLAPPED o) {
+  maior_pedido = std::max(maior_pedido, n);
+  return read_file_original(h, destino, n, lidos, o);
+}
+
+void troca_read_file(void *novo) {
+  DWORD antiga;
+  VirtualProtect(&__imp_ReadFile, sizeof(void *), PAGE_READWRITE, &antiga);
+  __imp_ReadFile = novo;
+  VirtualProtect(&__imp_ReadFile, sizeof(void *), antiga, &antiga);
+}
+
+void pedidos_limitados(const std::wstring &dir) {
+  // 150 MiB, mostly a hole in the file, with marks at both ends.
+  const std::wstring caminho = dir + L"\\enorme.bin";
+  const std::size_t tamanho = std::size_t(150) << 20;
+  HANDLE h = CreateFileW(caminho.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  DWORD n;
+  WriteFile(h, "inicio", 6, &n, nullptr);
+  LARGE_INTEGER pos;
+  pos.QuadPart = LONGLONG(tamanho - 3);
+  SetFilePointerEx(h, pos, nullptr, FILE_BEGIN);
+  WriteFile(h, "fim", 3, &n, nullptr);
+  CloseHandle(h);
+
+  read_file_original = reinterpret_cast<TipoReadFile>(__imp_ReadFile);
+  troca_read_file(reinterpret_cast<void *>(read_file_anotado));
+  const Leitura r = le_arquivo_inteiro(utf8(caminho));
+  troca_read_file(reinterpret_cast<void *>(read_file_original));
+  DeleteFileW(caminho.c_str());
+  const std::string_view v = r.bytes.vista();
+  confere(!r.operacao && v.size() == tamanho && v.substr(0, 6) == "inicio" &&
+              v.substr(tamanho - 3) == "fim",
+          "read: 150 MiB file whole", std::to_string(v.size()) + " bytes");
+  confere(maior_pedido > 0 && maior_pedido <= (DWORD(64) << 20), "read: no request over 64 MiB",
+          "largest request " + std::to_string(maior_pedido));
+}
+
 void remove_arvore(const std::wstring &dir) {
   for (const wchar_t *f : {L"arquivo.txt", L"grande.txt", L"vazio.txt"})
     DeleteFileW((dir + L"\\" + f).c_str());
@@ -323,6 +584,8 @@ void remove_arvore(const std::wstring &dir) {
 } // namespace
 
 int main(int argc, char **argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--sai") == 0)
+    termina(int32_t(std::strtoll(argv[2], nullptr, 10)));
   if (argc > 1 && std::strcmp(argv[1], "--filho") == 0) {
     std::vector<std::string> args = pega_argumentos(argc, argv);
     std::string saida;
@@ -331,15 +594,26 @@ int main(int argc, char **argv) {
     escreve(Fluxo::saida, saida);
     termina(0);
   }
+  // A test runner's own error mode is kept; the layer adds to it.
+  SetErrorMode(SEM_NOGPFAULTERRORBOX);
+  pega_argumentos(argc, argv);
+  const UINT modo = GetErrorMode();
+  confere((modo & SEM_NOGPFAULTERRORBOX) && (modo & SEM_FAILCRITICALERRORS),
+          "error mode: caller's flags kept", std::to_string(modo));
   argumentos();
+  divisao();
+  status_de_saida();
   descricoes();
   const std::wstring dir = pasta_temporaria();
   entradas(dir);
   raizes();
   listagem(dir);
   leituras(dir);
+  dispositivos(dir);
+  pedidos_limitados(dir);
   remove_arvore(dir);
   pipe_sem_tamanho();
+  pipe_pelo_carregador();
   std::printf("%d passed, %d failed\n", aprovados, reprovados);
   return reprovados == 0 ? 0 : 1;
 }

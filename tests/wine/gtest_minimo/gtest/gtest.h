@@ -1,0 +1,169 @@
+// The few GoogleTest macros the counter's table uses, enough to build that
+// table as a Windows program with mingw-w64, for which GoogleTest is not
+// available here. Parameterised tests only: every TEST_P of a suite runs
+// once per value of every INSTANTIATE_TEST_SUITE_P of that suite. A failed
+// ASSERT_EQ prints the case, the values, the message and the active
+// SCOPED_TRACE texts, and ends the current function as GoogleTest's does.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing {
+
+class Message {
+public:
+  template <class T> Message &operator<<(const T &valor) {
+    texto_ << valor;
+    return *this;
+  }
+  std::string str() const { return texto_.str(); }
+
+private:
+  std::ostringstream texto_;
+};
+
+template <class T> struct TestParamInfo {
+  const T &param;
+  std::size_t index;
+};
+
+template <class T> class TestWithParam {
+public:
+  using ParamType = T;
+  virtual ~TestWithParam() = default;
+  virtual void TestBody() = 0;
+  const T &GetParam() const { return *parametro_; }
+  const T *parametro_ = nullptr;
+};
+
+template <class C> const C &ValuesIn(const C &valores) { return valores; }
+
+namespace interno {
+
+inline int &falhas_do_caso() {
+  static int n = 0;
+  return n;
+}
+inline std::vector<std::string> &rastros() {
+  static std::vector<std::string> r;
+  return r;
+}
+inline std::vector<std::function<void(int &, int &)>> &instancias() {
+  static std::vector<std::function<void(int &, int &)>> v;
+  return v;
+}
+
+// The TEST_P bodies of one suite, by name.
+template <class Suite> struct Registro {
+  static std::vector<std::pair<std::string, std::function<std::unique_ptr<Suite>()>>> &casos() {
+    static std::vector<std::pair<std::string, std::function<std::unique_ptr<Suite>()>>> v;
+    return v;
+  }
+};
+
+struct Rastro {
+  explicit Rastro(const std::string &texto) { rastros().push_back(texto); }
+  explicit Rastro(const Message &m) : Rastro(m.str()) {}
+  ~Rastro() { rastros().pop_back(); }
+};
+
+struct Falha {
+  const char *arquivo;
+  int linha;
+  std::string comparacao;
+  void operator=(const Message &m) const {
+    ++falhas_do_caso();
+    std::printf("%s:%d: %s %s\n", arquivo, linha, comparacao.c_str(), m.str().c_str());
+    for (auto r = rastros().rbegin(); r != rastros().rend(); ++r)
+      std::printf("  trace: %s\n", r->c_str());
+  }
+};
+
+template <class A, class B>
+std::string compara(const A &a, const B &b, const char *ta, const char *tb) {
+  if (a == b)
+    return {};
+  std::ostringstream s;
+  s << ta << " == " << tb << " failed: " << a << " vs " << b;
+  return s.str();
+}
+
+template <class Suite> int registra_caso(const char *nome, std::unique_ptr<Suite> (*cria)()) {
+  Registro<Suite>::casos().emplace_back(nome, cria);
+  return 0;
+}
+
+template <class Suite, class Valores, class Nomeia>
+int registra_instancia(const char *prefixo, const char *suite, const Valores &valores,
+                       Nomeia nomeia) {
+  instancias().push_back([=](int &aprovados, int &reprovados) {
+    std::size_t i = 0;
+    for (const auto &valor : valores) {
+      const std::string nome_valor = nomeia(TestParamInfo<typename Suite::ParamType>{valor, i++});
+      for (const auto &[nome, cria] : Registro<Suite>::casos()) {
+        const std::string caso = std::string(prefixo) + "/" + suite + "." + nome + "/" + nome_valor;
+        falhas_do_caso() = 0;
+        std::unique_ptr<Suite> teste = cria();
+        teste->parametro_ = &valor;
+        teste->TestBody();
+        if (falhas_do_caso() == 0) {
+          ++aprovados;
+        } else {
+          ++reprovados;
+          std::ostringstream parametro;
+          // The parameter as the test file prints it, where it says how.
+          if constexpr (requires { PrintTo(valor, &parametro); })
+            PrintTo(valor, &parametro);
+          std::printf("FAIL %s (%s)\n", caso.c_str(), parametro.str().c_str());
+        }
+      }
+    }
+  });
+  return 0;
+}
+
+} // namespace interno
+
+// Runs every instantiated case; prints and returns the number that failed.
+inline int RunAllTests() {
+  int aprovados = 0, reprovados = 0;
+  for (auto &instancia : interno::instancias())
+    instancia(aprovados, reprovados);
+  std::printf("%d passed, %d failed\n", aprovados, reprovados);
+  return reprovados;
+}
+
+} // namespace testing
+
+#define QUORVEX_JUNTA2(a, b) a##b
+#define QUORVEX_JUNTA(a, b) QUORVEX_JUNTA2(a, b)
+
+#define TEST_P(suite, nome)                                                                        \
+  class suite##_##nome##_Test : public suite {                                                     \
+  public:                                                                                          \
+    void TestBody() override;                                                                      \
+  };                                                                                               \
+  [[maybe_unused]] const int suite##_##nome##_registro =                                           \
+      ::testing::interno::registra_caso<suite>(#nome, []() -> std::unique_ptr<suite> {             \
+        return std::make_unique<suite##_##nome##_Test>();                                          \
+      });                                                                                          \
+  void suite##_##nome##_Test::TestBody()
+
+#define INSTANTIATE_TEST_SUITE_P(prefixo, suite, valores, nomeia)                                  \
+  [[maybe_unused]] const int prefixo##_##suite##_instancia =                                       \
+      ::testing::interno::registra_instancia<suite>(#prefixo, #suite, valores, nomeia)
+
+#define SCOPED_TRACE(mensagem)                                                                     \
+  const ::testing::interno::Rastro QUORVEX_JUNTA(rastro_, __LINE__)(mensagem)
+
+#define ASSERT_EQ(a, b)                                                                            \
+  if (const std::string quorvex_falha_ = ::testing::interno::compara((a), (b), #a, #b);            \
+      quorvex_falha_.empty())                                                                      \
+    ;                                                                                              \
+  else                                                                                             \
+    return ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
