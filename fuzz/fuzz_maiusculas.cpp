@@ -5,6 +5,7 @@
 
 #include "texto.h"
 #include "unicode_tabelas.h"
+#include "utf8.h"
 
 namespace {
 

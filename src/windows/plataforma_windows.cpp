@@ -17,7 +17,7 @@
 #include <cstring>
 #include <utility>
 
-#include "texto.h"
+#include "utf8.h"
 
 namespace {
 
