@@ -7,12 +7,14 @@
 // here must never be merged with a baseline copy of the same name.
 #pragma once
 
+// A _Pragma takes one string literal, so these lines are not wrapped.
+// clang-format off
 #if defined(__clang__)
-#define QUORVEX_INICIO_AVX2                                                                        \
-  _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt,bmi\"))), apply_to = "         \
-          "function)")
+#define QUORVEX_INICIO_AVX2 \
+  _Pragma("clang attribute push(__attribute__((target(\"avx2,popcnt,bmi\"))), apply_to = function)")
 #define QUORVEX_FIM_AVX2 _Pragma("clang attribute pop")
 #else
 #define QUORVEX_INICIO_AVX2 _Pragma("GCC push_options") _Pragma("GCC target(\"avx2,popcnt,bmi\")")
 #define QUORVEX_FIM_AVX2 _Pragma("GCC pop_options")
 #endif
+// clang-format on
