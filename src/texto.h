@@ -3,8 +3,6 @@
 // not part of a well-formed sequence stands for one U+FFFD.
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
