@@ -13,8 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "busca.h"
-#include "busca_interno.h"
+#include "contador/caminhos.h"
 
 namespace {
 

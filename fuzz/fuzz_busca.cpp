@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "busca.h"
-#include "busca_interno.h"
+#include "contador/caminhos.h"
 #include "referencia_utf8.h"
 
 namespace {
@@ -30,6 +29,10 @@ int64_t caracteres_referencia(std::string_view texto) {
   return n;
 }
 
+// Each entry point clamps the level to what the CPU runs, so on a CPU
+// without AVX2 its row repeats the SSE2 one.
+constexpr Nivel niveis[] = {Nivel::escalar, Nivel::sse2, Nivel::avx2};
+
 } // namespace
 
 // Input: one byte of flags, one byte of word length, then the bytes from
@@ -49,16 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
 
   if (palavra.empty()) {
     const int64_t esperado = caracteres_referencia(texto);
-    exige(conta_caracteres_escalar(texto) == esperado);
-#if QUORVEX_X86
-    exige(conta_caracteres_sse2(texto) == esperado);
-    if (nivel_detectado() >= Nivel::avx2)
-      exige(conta_caracteres_avx2(texto) == esperado);
-#endif
+    for (Nivel n : niveis)
+      exige(conta_caracteres(texto, n) == esperado);
   }
   const int64_t esperado =
       palavra.empty() ? caracteres_referencia(texto) + 1 : ocorrencias_referencia(texto, palavra);
-  for (Nivel n : {Nivel::escalar, Nivel::sse2, Nivel::avx2}) {
+  for (Nivel n : niveis) {
     forca_nivel(n);
     exige(conta_ocorrencias(texto, palavra) == esperado);
   }
@@ -69,22 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   exige(conta_duas_vias(texto, palavra) == esperado);
   if (palavra.size() == 1) {
     const auto alvo = static_cast<unsigned char>(palavra[0]);
-    exige(conta_byte_escalar(texto, alvo) == esperado);
-#if QUORVEX_X86
-    exige(conta_byte_sse2(texto, alvo) == esperado);
-    if (nivel_detectado() >= Nivel::avx2)
-      exige(conta_byte_avx2(texto, alvo) == esperado);
-#endif
+    for (Nivel n : niveis)
+      exige(conta_byte(texto, alvo, n) == esperado);
     return 0;
   }
   // Folga 0 hands over to Two-Way at once, part-way through the text.
-  for (uint64_t folga : {folga_padrao, uint64_t(0)}) {
-    exige(conta_par_escalar(texto, palavra, folga) == esperado);
-#if QUORVEX_X86
-    exige(conta_par_sse2(texto, palavra, folga) == esperado);
-    if (nivel_detectado() >= Nivel::avx2)
-      exige(conta_par_avx2(texto, palavra, folga) == esperado);
-#endif
-  }
+  for (uint64_t folga : {folga_padrao, uint64_t(0)})
+    for (Nivel n : niveis)
+      exige(conta_par(texto, palavra, n, folga) == esperado);
   return 0;
 }

@@ -3,8 +3,10 @@
 // removes characters from the ends.
 #include <cstdlib>
 
+#include "contador/contador.h"
 #include "texto.h"
 #include "unicode_tabelas.h"
+#include "utf8.h"
 
 namespace {
 

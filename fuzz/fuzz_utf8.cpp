@@ -1,8 +1,9 @@
 // UTF-8 decoding and character counting against an independent decoder.
 #include <cstdlib>
 
+#include "contador/contador.h"
 #include "referencia_utf8.h"
-#include "texto.h"
+#include "utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   const std::string_view s(reinterpret_cast<const char *>(dados), tamanho);

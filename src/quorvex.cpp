@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "busca.h"
 #include "carregador.h"
+#include "contador/contador.h"
 #include "plataforma.h"
 #include "texto.h"
 

@@ -18,13 +18,14 @@
 #include <unistd.h>
 #endif
 
-#include "busca.h"
-#include "busca_interno.h"
-#include "texto.h"
+#include "comum.h"
+#include "contador/caminhos.h"
+#include "utf8.h"
 
 namespace {
 
 using namespace std::literals;
+using ::PrintTo;
 
 int64_t caracteres_referencia(std::string_view s) {
   int64_t n = 0;
@@ -100,9 +101,7 @@ void em_cada_copia(std::string_view texto, std::size_t deslocamento, int64_t esp
 #endif
 }
 
-#if QUORVEX_X86
 bool tem(Nivel nivel) { return nivel <= nivel_detectado(); }
-#endif
 
 // One way of counting, with the word lengths it accepts.
 struct Caminho {
@@ -111,10 +110,7 @@ struct Caminho {
   std::function<int64_t(std::string_view, std::string_view)> conta;
 };
 
-// GoogleTest prints parameters by name rather than as raw bytes.
-void PrintTo(const Caminho &c, std::ostream *saida) { *saida << c.nome; }
-
-Caminho pela_frente(const char *nome, Nivel nivel) {
+Caminho pela_frente(std::string nome, Nivel nivel) {
   return {nome, 0, SIZE_MAX, [nivel](std::string_view t, std::string_view w) {
             forca_nivel(nivel);
             const int64_t n = conta_ocorrencias(t, w);
@@ -123,38 +119,34 @@ Caminho pela_frente(const char *nome, Nivel nivel) {
           }};
 }
 
-Caminho por_byte(const char *nome, int64_t (*f)(std::string_view, unsigned char)) {
-  return {nome, 1, 1,
-          [f](std::string_view t, std::string_view w) { return f(t, (unsigned char)w[0]); }};
+Caminho por_byte(std::string nome, Nivel nivel) {
+  return {nome, 1, 1, [nivel](std::string_view t, std::string_view w) {
+            return conta_byte(t, (unsigned char)w[0], nivel);
+          }};
 }
 
-Caminho por_par(const char *nome, int64_t (*f)(std::string_view, std::string_view, uint64_t),
-                uint64_t folga) {
-  return {nome, 2, SIZE_MAX,
-          [f, folga](std::string_view t, std::string_view w) { return f(t, w, folga); }};
+Caminho por_par(std::string nome, Nivel nivel, uint64_t folga) {
+  return {nome, 2, SIZE_MAX, [nivel, folga](std::string_view t, std::string_view w) {
+            return conta_par(t, w, nivel, folga);
+          }};
 }
 
+// The instruction-set levels, by the names the test cases carry.
+const std::pair<const char *, Nivel> niveis[] = {
+    {"scalar", Nivel::escalar}, {"sse2", Nivel::sse2}, {"avx2", Nivel::avx2}};
+
+// Every method at every level this CPU runs, and Two-Way on its own.
 std::vector<Caminho> caminhos() {
-  std::vector<Caminho> v{
-      pela_frente("frente_escalar", Nivel::escalar),
-      {"duas_vias", 1, SIZE_MAX, conta_duas_vias},
-      por_byte("byte_escalar", conta_byte_escalar),
-      por_par("par_escalar", conta_par_escalar, folga_padrao),
-      // No slack: false candidates hand over to Two-Way almost at once.
-      por_par("par_escalar_sem_folga", conta_par_escalar, 0),
-  };
-#if QUORVEX_X86
-  v.push_back(pela_frente("frente_sse2", Nivel::sse2));
-  v.push_back(por_byte("byte_sse2", conta_byte_sse2));
-  v.push_back(por_par("par_sse2", conta_par_sse2, folga_padrao));
-  v.push_back(por_par("par_sse2_sem_folga", conta_par_sse2, 0));
-  if (tem(Nivel::avx2)) {
-    v.push_back(pela_frente("frente_avx2", Nivel::avx2));
-    v.push_back(por_byte("byte_avx2", conta_byte_avx2));
-    v.push_back(por_par("par_avx2", conta_par_avx2, folga_padrao));
-    v.push_back(por_par("par_avx2_sem_folga", conta_par_avx2, 0));
+  std::vector<Caminho> v{{"two_way", 1, SIZE_MAX, conta_duas_vias}};
+  for (const auto &[nome, nivel] : niveis) {
+    if (!tem(nivel))
+      continue;
+    v.push_back(pela_frente("front_"s + nome, nivel));
+    v.push_back(por_byte("byte_"s + nome, nivel));
+    v.push_back(por_par("pair_"s + nome, nivel, folga_padrao));
+    // No budget: false candidates hand over to Two-Way almost at once.
+    v.push_back(por_par("pair_"s + nome + "_no_budget", nivel, 0));
   }
-#endif
   return v;
 }
 
@@ -244,7 +236,7 @@ protected:
   }
 };
 
-TEST_P(Busca, CasosAdversarios) {
+TEST_P(Busca, AdversarialCases) {
   for (const Caso &caso : adversarios())
     for (std::size_t deslocamento : {0, 1, 15, 33})
       confere(caso.texto, caso.palavra, deslocamento);
@@ -252,7 +244,7 @@ TEST_P(Busca, CasosAdversarios) {
 
 // A word at every position around the 16/32/64-byte vector edges and at the
 // very end of the text, alone and next to a copy of itself.
-TEST_P(Busca, PalavraEmCadaPosicao) {
+TEST_P(Busca, WordAtEveryPosition) {
   for (const std::string &palavra :
        {"q"s, "xy"s, "xyz"s, "aa"s, "aab"s, "abcabca"s, "abcdefghijklmnopqrst"s}) {
     for (std::size_t pos = 0; pos <= 140; ++pos) {
@@ -267,7 +259,7 @@ TEST_P(Busca, PalavraEmCadaPosicao) {
 
 // Small alphabets make matches and false candidates frequent, which is
 // where overlap handling and the hand-over to Two-Way can go wrong.
-TEST_P(Busca, AleatoriosDeAlfabetoPequeno) {
+TEST_P(Busca, RandomTextsOverSmallAlphabets) {
   std::mt19937_64 gerador(20240531);
   const std::string_view alfabetos[] = {"a", "ab", "abc", "a\0\xFF"sv, "ab\n"};
   for (int volta = 0; volta < 600; ++volta) {
@@ -287,7 +279,7 @@ TEST_P(Busca, AleatoriosDeAlfabetoPequeno) {
 // Texts long enough for the kernels to judge stretches of blocks as dense or
 // sparse and to switch between the two ways of comparing, with matches
 // thinning out and thickening again along the text.
-TEST_P(Busca, TextosLongosDeDensidadeVariavel) {
+TEST_P(Busca, LongTextsOfVaryingDensity) {
   std::mt19937_64 gerador(4242);
   for (int volta = 0; volta < 12; ++volta) {
     std::string texto;
@@ -301,24 +293,20 @@ TEST_P(Busca, TextosLongosDeDensidadeVariavel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Caminhos, Busca, testing::ValuesIn(caminhos()),
-                         [](const auto &info) { return info.param.nome; });
+INSTANTIATE_TEST_SUITE_P(EveryPath, Busca, testing::ValuesIn(caminhos()), nome_do_caso<Caminho>);
 
 // The character counters against the scalar decoder.
 struct Contador {
   std::string nome;
-  int64_t (*conta)(std::string_view);
+  std::function<int64_t(std::string_view)> conta;
 };
 
-void PrintTo(const Contador &c, std::ostream *saida) { *saida << c.nome; }
-
 std::vector<Contador> contadores() {
-  std::vector<Contador> v{{"publico", conta_caracteres}, {"escalar", conta_caracteres_escalar}};
-#if QUORVEX_X86
-  v.push_back({"sse2", conta_caracteres_sse2});
-  if (tem(Nivel::avx2))
-    v.push_back({"avx2", conta_caracteres_avx2});
-#endif
+  std::vector<Contador> v{{"front", [](std::string_view s) { return conta_caracteres(s); }}};
+  for (const auto &[nome, nivel] : niveis)
+    if (tem(nivel))
+      v.push_back(
+          {nome, [nivel = nivel](std::string_view s) { return conta_caracteres(s, nivel); }});
   return v;
 }
 
@@ -345,7 +333,7 @@ protected:
 
 // Each form at every offset from the start of a 32/64-byte block, inside
 // ASCII and inside multi-byte text, and cut off by the end of the text.
-TEST_P(Caracteres, FormasEmCadaPosicao) {
+TEST_P(Caracteres, FormsAtEveryPosition) {
   const std::string ascii(200, 'x');
   const std::string misto = repete("Açúcar, pão e ção 😀 ", 12);
   for (const std::string_view forma : formas) {
@@ -361,7 +349,7 @@ TEST_P(Caracteres, FormasEmCadaPosicao) {
 }
 
 // Random mixtures of well-formed characters, stray bytes and ASCII runs.
-TEST_P(Caracteres, MisturasAleatorias) {
+TEST_P(Caracteres, RandomMixtures) {
   const std::string_view pecas[] = {"a",
                                     "bc",
                                     "ç",
@@ -389,7 +377,7 @@ TEST_P(Caracteres, MisturasAleatorias) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Contadores, Caracteres, testing::ValuesIn(contadores()),
-                         [](const auto &info) { return info.param.nome; });
+INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores()),
+                         nome_do_caso<Contador>);
 
 } // namespace

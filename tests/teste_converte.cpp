@@ -13,12 +13,12 @@ struct CasoConversao {
 
 class Converte : public testing::TestWithParam<CasoConversao> {};
 
-TEST_P(Converte, DecimalSemPreenchimento) {
+TEST_P(Converte, DecimalWithoutPadding) {
   EXPECT_EQ(converteintparastring(GetParam().valor), GetParam().texto);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Valores, Converte,
+    Values, Converte,
     testing::Values(CasoConversao{0, "0"}, CasoConversao{7, "7"}, CasoConversao{10, "10"},
                     CasoConversao{1000000, "1000000"}, CasoConversao{2147483648LL, "2147483648"},
                     CasoConversao{4294967302LL, "4294967302"}, CasoConversao{-1, "-1"},

@@ -11,6 +11,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "comum.h"
 #include "executor.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -23,9 +24,7 @@
 
 namespace {
 
-void escreve_arquivo(const fs::path &p, const std::string &conteudo) {
-  std::ofstream(p, std::ios::binary) << conteudo;
-}
+using ::PrintTo;
 
 // The count on the result line, or -1.
 long long contagem_relatada(const std::string &erro) {
@@ -44,8 +43,6 @@ struct CasoNome {
   uint64_t contagem;
   bool so_posix = true; // names Windows cannot hold, or POSIX special files
 };
-
-void PrintTo(const CasoNome &c, std::ostream *os) { *os << c.nome; }
 
 Roteiro nao_abriu(const std::string &arg, const std::string &caminho, int erro) {
   return junta(eco(arg, "x"),
@@ -83,8 +80,7 @@ TEST_P(Nomes, BytesAndStatus) {
   confere_execucao(dir, {c.argumento, "x"}, c.esperado, c.contagem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, Nomes, testing::ValuesIn(casos_nome()),
-                         [](const auto &info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Table, Nomes, testing::ValuesIn(casos_nome()), nome_do_caso<CasoNome>);
 
 // ---- Which file the lookup path finds (POSIX names) ------------------------------
 
@@ -332,8 +328,6 @@ struct CasoEscrita {
   Destino erro, saida;
 };
 
-void PrintTo(const CasoEscrita &c, std::ostream *os) { *os << c.nome; }
-
 class EscritaFalha : public ComDiretorio, public testing::WithParamInterface<CasoEscrita> {};
 
 // The missing-file run writes to both streams; the empty word makes its
@@ -351,7 +345,7 @@ TEST_P(EscritaFalha, IgnoredAndStatusKept) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Tabela, EscritaFalha,
+    Table, EscritaFalha,
     testing::Values(CasoEscrita{"StderrClosed", Destino::fechado, Destino::pipe},
                     CasoEscrita{"StdoutClosed", Destino::pipe, Destino::fechado},
                     CasoEscrita{"BothClosed", Destino::fechado, Destino::fechado},
@@ -359,6 +353,6 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoEscrita{"StdoutDiskFull", Destino::pipe, Destino::cheio},
                     CasoEscrita{"StderrReaderGone", Destino::leitor_foi_embora, Destino::pipe},
                     CasoEscrita{"StdoutReaderGone", Destino::pipe, Destino::leitor_foi_embora}),
-    [](const auto &info) { return std::string(info.param.nome); });
+    nome_do_caso<CasoEscrita>);
 
 } // namespace

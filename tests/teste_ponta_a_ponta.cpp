@@ -5,6 +5,7 @@
 // QUORVEX_EXE names the program (default: the one built beside this test);
 // QUORVEX_LANCADOR is a launcher prefix such as "wine". Under a launcher the
 // host's error sentences are the other system's, so they are compared by form.
+#include "comum.h"
 #include "executor.h"
 
 #include <cerrno>
@@ -12,11 +13,9 @@
 
 namespace {
 
-// ---- The table ------------------------------------------------------------
+using ::PrintTo;
 
-void escreve_arquivo(const fs::path &p, const std::string &conteudo) {
-  std::ofstream(p, std::ios::binary) << conteudo;
-}
+// ---- The table ------------------------------------------------------------
 
 struct Caso {
   const char *nome;
@@ -252,9 +251,6 @@ std::vector<Caso> casos() {
   };
 }
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Caso &c, std::ostream *os) { *os << c.nome; }
-
 class PontaAPonta : public ComDiretorio, public testing::WithParamInterface<Caso> {};
 
 TEST_P(PontaAPonta, BytesAndStatus) {
@@ -266,8 +262,7 @@ TEST_P(PontaAPonta, BytesAndStatus) {
   confere_execucao(dir, c.argumentos, c.esperado, c.contagem);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tabela, PontaAPonta, testing::ValuesIn(casos()),
-                         [](const auto &info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Table, PontaAPonta, testing::ValuesIn(casos()), nome_do_caso<Caso>);
 
 } // namespace
 

@@ -8,20 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include "comum.h"
+#include "contador/contador.h"
 #include "texto.h"
+#include "utf8.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-template <class Caso> std::string nome_do_caso(const testing::TestParamInfo<Caso> &info) {
-  return info.param.nome;
-}
-
-// Failure messages name the case instead of dumping the struct's bytes.
-template <class Caso>
-requires requires(Caso c) { c.nome; }
-void PrintTo(const Caso &caso, std::ostream *saida) { *saida << caso.nome; }
+using ::PrintTo;
 
 // --- decodifica_utf8 --------------------------------------------------------
 
@@ -49,7 +45,7 @@ TEST_P(Decodifica, EachCharacterAndItsLength) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Decodifica,
+    Cases, Decodifica,
     testing::Values(
         CasoDecodifica{"AsciiAndNul", "A\x00z"s, {{'A', 1}, {0, 1}, {'z', 1}}},
         CasoDecodifica{"TwoByteBounds", "\xC2\x80\xDF\xBF", {{0x80, 2}, {0x7FF, 2}}},
@@ -110,7 +106,7 @@ TEST_P(Maiusculas, SimpleMappingCharacterByCharacter) {
 
 #define FFFD "\xEF\xBF\xBD"
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Maiusculas,
+    Cases, Maiusculas,
     testing::Values(
         CasoMaiusculas{"Empty", "", ""},
         CasoMaiusculas{"Ascii", "abc XYZ 09 {}~\x00"s, "ABC XYZ 09 {}~\x00"s},
@@ -159,7 +155,7 @@ TEST_P(Apara, TrimsWhiteSpaceAtBothEndsOnly) {
 
 // U+0085 = C2 85, U+00A0 = C2 A0, U+2028 = E2 80 A8, U+3000 = E3 80 80.
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Apara,
+    Cases, Apara,
     testing::Values(CasoApara{"Empty", "", ""}, CasoApara{"NothingToTrim", "a b", "a b"},
                     CasoApara{"AsciiWhiteSpace", " \t\n\v\f\ra b\r\n ", "a b"},
                     CasoApara{"NonAsciiWhiteSpaceBothEnds",
@@ -205,7 +201,7 @@ TEST_P(Conta, OneForEachCharacterOrStrayByte) {
 // Longer inputs put sequences across 16-, 32- and 64-byte boundaries, where a
 // routine that works in blocks would go wrong.
 INSTANTIATE_TEST_SUITE_P(
-    Casos, Conta,
+    Cases, Conta,
     testing::Values(
         CasoConta{"Empty", "", 0}, CasoConta{"Mixed", "a\xC3\xA7\xE4\xB8\xAD\xF0\x90\x90\xA8", 4},
         CasoConta{"FourByteAcross32", std::string(30, 'a') + "\xF0\x9F\x98\x80" + "bb", 33},

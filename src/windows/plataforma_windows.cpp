@@ -16,7 +16,7 @@
 #include <cstring>
 #include <utility>
 
-#include "texto.h"
+#include "utf8.h"
 
 namespace {
 

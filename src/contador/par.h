@@ -1,7 +1,13 @@
-// Shared by the pair kernels of every instruction-set level: how the word is
-// planned (which two bytes the prefilter compares) and how a mask of
-// candidate starts becomes counted, non-overlapping matches. Everything here
-// is plain C++ so that it inlines into the SIMD kernels whatever their target.
+// The packed-pair prefilter, shared by its kernels at every instruction-set
+// level. The word is planned once (par.cpp): a few of its bytes, by offset.
+// A kernel loads the text at those offsets for 64 starts at a time and
+// compares each load with its byte, so the AND of the compares has a bit set
+// for every start where all the planned bytes are in place. What follows
+// here turns such a mask into counted, non-overlapping matches, verifying
+// candidates when the mask is not exact and keeping the cost of false ones
+// under a budget (the folga); past it the kernel stops and the front hands
+// the rest to Two-Way. Everything is plain C++ so that it inlines into the
+// vector kernels whatever their target.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +15,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "busca_interno.h"
-
-using Byte = unsigned char;
+#include "nucleos.h"
 
 // Words up to this length are compared whole in the vector registers: the
 // mask is then exact, so frequent short words need no verification and, when
@@ -48,8 +52,8 @@ struct Corrida {
 
 PlanoPar planeja_par(std::string_view texto, std::string_view palavra);
 
-// Finishes a count: Two-Way takes whatever the prefilter handed over.
-int64_t encerra_par(const PlanoPar &p, const Corrida &r);
+// What the kernel hands back to the front.
+inline Parcial parcial(const Corrida &r) { return {r.total, r.desistiu}; }
 
 template <class T> inline T carrega(const Byte *p) {
   T v;
@@ -171,8 +175,8 @@ inline bool bloco_cabe(const PlanoPar &p, std::size_t base) {
   return p.n >= p.m && base + 64 <= p.n - p.m + 1;
 }
 
-// The tail after the vector blocks, then the hand-over if any.
-inline int64_t termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
+// The tail after the vector blocks.
+inline Parcial termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
   if (r.desistiu == SIZE_MAX && base + p.m <= p.n) {
     const uint64_t mascara = mascara_cauda(p, base);
     if (so_conta_bits(p))
@@ -180,5 +184,5 @@ inline int64_t termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
     else
       consome(p, r, mascara, base);
   }
-  return encerra_par(p, r);
+  return parcial(r);
 }

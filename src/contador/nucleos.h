@@ -1,0 +1,39 @@
+// The kernels below the front: one function per method and instruction-set
+// level. A kernel only counts; it never chooses a method or a level and
+// never calls back up into the front.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "caminhos.h"
+
+using Byte = unsigned char;
+
+// How far ahead of the loads the block loops prefetch. The hardware
+// prefetcher alone leaves the longer loops (validation, verification) waiting
+// on memory; 2 KiB ahead measured best here and the exact value matters little.
+constexpr std::size_t adiante = 2048;
+
+// What a pair kernel returns: its count, and where it stopped because false
+// candidates cost too much (SIZE_MAX if it did not). The front hands the rest
+// of the text to Two-Way.
+struct Parcial {
+  int64_t total;
+  std::size_t desistiu;
+};
+
+// Portable kernels, for any CPU.
+int64_t conta_byte_escalar(std::string_view texto, Byte alvo);
+Parcial conta_par_escalar(std::string_view texto, std::string_view palavra, uint64_t folga);
+int64_t conta_caracteres_escalar(std::string_view texto);
+
+// x86-64 kernels, built only for that architecture. The AVX2 ones must only
+// be called once the CPU is known to run them.
+int64_t conta_byte_sse2(std::string_view texto, Byte alvo);
+int64_t conta_byte_avx2(std::string_view texto, Byte alvo);
+Parcial conta_par_sse2(std::string_view texto, std::string_view palavra, uint64_t folga);
+Parcial conta_par_avx2(std::string_view texto, std::string_view palavra, uint64_t folga);
+int64_t conta_caracteres_sse2(std::string_view texto);
+int64_t conta_caracteres_avx2(std::string_view texto);

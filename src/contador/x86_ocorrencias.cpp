@@ -1,0 +1,50 @@
+// The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc and
+// nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
+// them) and once with the AVX2 ones under the AVX2 target. Each copy lives in
+// an anonymous namespace of its own, so no AVX2 code can be linked into a
+// caller that has not checked the CPU: only the four entry points below are
+// visible, and the front picks between them.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <immintrin.h>
+
+#include "alvo_avx2.h"
+#include "nucleos.h"
+#include "par.h"
+
+namespace {
+namespace sse2 {
+#include "vetor_sse2.inc"
+
+#include "nucleo_byte.inc"
+#include "nucleo_par.inc"
+} // namespace sse2
+} // namespace
+
+QUORVEX_INICIO_AVX2
+
+namespace {
+namespace avx2 {
+#include "vetor_avx2.inc"
+
+#include "nucleo_byte.inc"
+#include "nucleo_par.inc"
+} // namespace avx2
+} // namespace
+
+int64_t conta_byte_avx2(std::string_view texto, Byte alvo) { return avx2::conta_byte(texto, alvo); }
+
+Parcial conta_par_avx2(std::string_view texto, std::string_view palavra, uint64_t folga) {
+  return avx2::conta_par(texto, palavra, folga);
+}
+
+QUORVEX_FIM_AVX2
+
+int64_t conta_byte_sse2(std::string_view texto, Byte alvo) { return sse2::conta_byte(texto, alvo); }
+
+Parcial conta_par_sse2(std::string_view texto, std::string_view palavra, uint64_t folga) {
+  return sse2::conta_par(texto, palavra, folga);
+}
