@@ -150,8 +150,9 @@ TEST(PartesExaustivo, EveryCutOfShortTexts) {
   const std::string textos[] = {"aabaabaa", "abababab", "\xC3\xA7\xE2\x82\xAC\xF0\x9F\x98\x80"s,
                                 "a\x80\xE2\x82\xC3\xF4\x90\x80\x80"s, "e de e de"};
   for (const std::string &texto : textos)
-    for (const std::string &palavra : std::vector<std::string>{"", "a", "aa", "ab", "aba", "e de",
-                                                               "e de e", "\x80\x80"s, "\xC3"s})
+    for (const std::string &palavra :
+         std::vector<std::string>{"", "a", "aa", "ab", "aab", "aba", "e de", "\xE2\x82\xAC"s,
+                                  "e de e", "\x80\x80"s, "\xC3"s})
       for (unsigned mascara = 0; mascara < 1u << (texto.size() - 1); ++mascara) {
         std::vector<std::size_t> pontos;
         for (std::size_t i = 1; i < texto.size(); ++i)
