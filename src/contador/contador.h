@@ -12,3 +12,5 @@ int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra);
 // Number of characters: a well-formed UTF-8 sequence is one, and so is each
 // byte that is not part of one.
 int64_t conta_caracteres(std::string_view texto);
+// A text that arrives in parts, each counted as soon as it is read and the
+// joins resolved at the end, is counted by ContagemEmPartes (partes.h).
