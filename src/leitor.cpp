@@ -12,11 +12,6 @@ constexpr std::size_t maior_leitura = std::size_t(64) << 20;
 // The first block for an input of unknown size; it doubles as needed.
 constexpr std::size_t reserva_inicial = std::size_t(64) << 10;
 
-struct Trecho {
-  std::size_t lidos = 0;
-  uint32_t erro = 0;
-};
-
 // Reads the file's bytes [inicio, fim) into the same offsets of `destino`,
 // stopping early at the end of the file.
 Trecho le_trecho(const Arquivo &arquivo, char *destino, std::size_t inicio, std::size_t fim) {
@@ -48,23 +43,26 @@ std::size_t le_partes(const Arquivo &arquivo, Leitura &r, const std::vector<Part
     if (ao_ler_parte && !trechos[i].erro && trechos[i].lidos == p.fim - p.inicio)
       ao_ler_parte({destino + p.inicio, p.fim - p.inicio}, p.inicio);
   });
-  std::size_t continuo = 0;
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    continuo += trechos[i].lidos;
-    if (trechos[i].erro) {
-      r.falha = Falha::ler;
-      r.erro = trechos[i].erro;
-      break;
-    }
-    // A short part means the file shrank: what later parts read lies past
-    // its end now and is dropped.
-    if (trechos[i].lidos < partes[i].fim - partes[i].inicio)
-      break;
+  const Juncao j = junta_trechos(partes, trechos);
+  if (j.erro) {
+    r.falha = Falha::ler;
+    r.erro = j.erro;
   }
-  return continuo;
+  return j.continuo;
 }
 
 } // namespace
+
+Juncao junta_trechos(const std::vector<Parte> &partes, const std::vector<Trecho> &trechos) {
+  Juncao j;
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    j.continuo += trechos[i].lidos;
+    j.erro = trechos[i].erro;
+    if (j.erro || trechos[i].lidos < partes[i].fim - partes[i].inicio)
+      break;
+  }
+  return j;
+}
 
 std::vector<Parte> planeja_partes(std::size_t tamanho, unsigned processadores) {
   if (tamanho <= limiar_paralelo)

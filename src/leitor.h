@@ -40,6 +40,22 @@ struct Parte {
 };
 std::vector<Parte> planeja_partes(std::size_t tamanho, unsigned processadores);
 
+// What one part's read came to: the bytes read from its start, and the error
+// that stopped it, or 0.
+struct Trecho {
+  std::size_t lidos = 0;
+  uint32_t erro = 0;
+};
+// How far the parts' content runs from the start without a gap, and the
+// first error on the way. A part that came up short without an error means
+// the file shrank: the parts after it are dropped, since what they read now
+// lies past its end.
+struct Juncao {
+  std::size_t continuo = 0;
+  uint32_t erro = 0;
+};
+Juncao junta_trechos(const std::vector<Parte> &partes, const std::vector<Trecho> &trechos);
+
 inline constexpr std::size_t limiar_paralelo = std::size_t(64) << 20;
 inline constexpr std::size_t menor_parte = std::size_t(32) << 20;
 inline constexpr std::size_t alinhamento_das_partes = std::size_t(2) << 20;

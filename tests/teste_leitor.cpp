@@ -66,6 +66,37 @@ INSTANTIATE_TEST_SUITE_P(Table, Corte,
                                          CasoCorte{"FortyGiB", std::size_t(40) << 30}),
                          nome_do_caso<CasoCorte>);
 
+// ---- Putting the parts together -----------------------------------------------
+
+struct CasoJuncao {
+  const char *nome;
+  std::vector<Trecho> trechos; // for three parts of 10 bytes
+  std::size_t continuo;
+  uint32_t erro;
+};
+
+class Juncoes : public testing::TestWithParam<CasoJuncao> {};
+
+// Only the content up to the first short or failed part counts: what later
+// parts read would otherwise follow a gap of bytes never read.
+TEST_P(Juncoes, ContentRunsToTheFirstShortOrFailedPart) {
+  const std::vector<Parte> partes = {{0, 10}, {10, 20}, {20, 30}};
+  const Juncao j = junta_trechos(partes, GetParam().trechos);
+  EXPECT_EQ(j.continuo, GetParam().continuo);
+  EXPECT_EQ(j.erro, GetParam().erro);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Juncoes,
+    testing::Values(CasoJuncao{"AllWhole", {{10, 0}, {10, 0}, {10, 0}}, 30, 0},
+                    CasoJuncao{"FirstShortLaterWhole", {{4, 0}, {10, 0}, {10, 0}}, 4, 0},
+                    CasoJuncao{"MiddleShort", {{10, 0}, {7, 0}, {10, 0}}, 17, 0},
+                    CasoJuncao{"LastShort", {{10, 0}, {10, 0}, {0, 0}}, 20, 0},
+                    CasoJuncao{"FirstFailsLaterWhole", {{3, 5}, {10, 0}, {10, 0}}, 3, 5},
+                    CasoJuncao{"LaterFailsAfterAShortOne", {{10, 0}, {2, 0}, {1, 9}}, 12, 0},
+                    CasoJuncao{"LastFails", {{10, 0}, {10, 0}, {6, 5}}, 26, 5}),
+    nome_do_caso<CasoJuncao>);
+
 // ---- Reading --------------------------------------------------------------------
 
 class Leitor : public testing::Test {
@@ -141,9 +172,12 @@ TEST_F(Leitor, FileThatGrowsAfterItsSizeWasTaken) {
   EXPECT_TRUE(r.bytes.vista() == original + acrescimo);
 }
 
-// A file cut short while its parts are read comes back as a prefix of what
-// it held, without a gap where a part came up short, and no shorter than
-// what was left.
+// A file cut short while its parts are read comes back no shorter than what
+// was left and no longer than it was, with what was left in place. Past the
+// cut each byte is the old one or a zero: a read racing the truncation may
+// be handed the zeroed tail of the file's pages, which is what the file held
+// at that moment. A part kept after a short one, or put in the wrong place,
+// shows as other bytes.
 TEST_F(Leitor, FileThatShrinksWhileItsPartsAreRead) {
   const std::string original = conteudo(100 * mib);
   const std::size_t restante = 5 * mib + 3;
@@ -157,9 +191,13 @@ TEST_F(Leitor, FileThatShrinksWhileItsPartsAreRead) {
     });
     ASSERT_EQ(r.falha, Falha::nenhuma);
     const std::string_view v = r.bytes.vista();
-    EXPECT_GE(v.size(), restante);
+    ASSERT_GE(v.size(), restante);
     EXPECT_LE(v.size(), original.size());
-    EXPECT_TRUE(v == std::string_view(original).substr(0, v.size())) << v.size() << " bytes";
+    EXPECT_TRUE(v.substr(0, restante) == std::string_view(original).substr(0, restante));
+    std::size_t i = restante;
+    while (i < v.size() && (v[i] == original[i] || v[i] == '\0'))
+      ++i;
+    EXPECT_EQ(i, v.size()) << "a byte that was never in the file at " << i;
   }
 }
 
