@@ -292,3 +292,27 @@ TEST_F(ComDiretorio, PathFormsFindListedNames) {
 }
 
 } // namespace
+
+namespace {
+
+// A file past the size from which the loader reads parts at once: the count
+// must be the same as for a file read whole by one thread. The words run
+// across every part boundary, since 15 does not divide 2 MiB.
+TEST_F(ComDiretorio, FileReadInPartsGivesTheWholeCount) {
+  const std::string linha = "melancia e uva ";
+  const std::size_t vezes = (std::size_t(150) << 20) / linha.size();
+  {
+    std::string bloco;
+    for (int i = 0; i < 4096; ++i)
+      bloco += linha;
+    std::ofstream f(dir / "grande.txt", std::ios::binary);
+    for (std::size_t feitas = 0; feitas < vezes; feitas += 4096)
+      f.write(bloco.data(),
+              std::streamsize(std::min<std::size_t>(4096, vezes - feitas) * linha.size()));
+  }
+  ASSERT_EQ(fs::file_size(dir / "grande.txt"), vezes * linha.size());
+  confere_execucao(dir, {"grande.txt", "melancia"},
+                   achou("grande.txt", "melancia", std::to_string(vezes)), vezes);
+}
+
+} // namespace

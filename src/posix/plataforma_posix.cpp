@@ -20,10 +20,9 @@ namespace {
 
 constexpr std::size_t pagina = 4096;
 constexpr std::size_t pagina_grande = std::size_t(2) << 20;
-// Linux moves at most about 2 GiB per read(); asking for less keeps every
+// Linux moves at most about 2 GiB per write(); asking for less keeps every
 // call's size well inside ssize_t on any host.
-constexpr std::size_t maior_leitura = std::size_t(1) << 30;
-constexpr std::size_t reserva_inicial = std::size_t(64) << 10;
+constexpr std::size_t maior_escrita = std::size_t(1) << 30;
 
 std::size_t arredonda(std::size_t n, std::size_t passo) { return (n + passo - 1) / passo * passo; }
 
@@ -44,104 +43,24 @@ char *mapeia(std::size_t n) {
   return p == MAP_FAILED ? nullptr : static_cast<char *>(p);
 }
 
-// Reserves at least `n` bytes; big blocks start on a huge-page boundary so
-// the kernel can back all of them with huge pages.
-bool reserva(Bloco &b, std::size_t n) {
+// Maps at least `n` bytes; big blocks start on a huge-page boundary so the
+// kernel can back all of them with huge pages. Returns the mapping and sets
+// `n` to its length, or nullptr.
+char *mapeia_alinhado(std::size_t &n) {
   n = arredonda(n, pagina);
-  if (n < pagina_grande) {
-    b.dados_ = mapeia(n);
-    b.reservado_ = b.dados_ ? n : 0;
-    return b.dados_ != nullptr;
-  }
+  if (n < pagina_grande)
+    return mapeia(n);
   n = arredonda(n, pagina_grande);
   char *bruto = mapeia(n + pagina_grande);
   if (!bruto)
-    return false;
+    return nullptr;
   char *alinhado =
       reinterpret_cast<char *>(arredonda(reinterpret_cast<std::uintptr_t>(bruto), pagina_grande));
   if (alinhado > bruto)
     munmap(bruto, alinhado - bruto);
   munmap(alinhado + n, bruto + pagina_grande - alinhado);
   pede_paginas_grandes(alinhado, n);
-  b.dados_ = alinhado;
-  b.reservado_ = n;
-  return true;
-}
-
-// Grows the block keeping its bytes. mremap moves page tables rather than
-// copying, so growing never holds two copies of the content.
-bool cresce(Bloco &b, std::size_t n) {
-  n = n < pagina_grande ? arredonda(n, pagina) : arredonda(n, pagina_grande);
-#ifdef MREMAP_MAYMOVE
-  void *p = mremap(b.dados_, b.reservado_, n, MREMAP_MAYMOVE);
-  if (p == MAP_FAILED)
-    return false;
-  b.dados_ = static_cast<char *>(p);
-  b.reservado_ = n;
-  pede_paginas_grandes(b.dados_, n);
-  return true;
-#else
-  Bloco novo;
-  if (!reserva(novo, n))
-    return false;
-  std::memcpy(novo.dados_, b.dados_, b.tamanho_);
-  novo.tamanho_ = b.tamanho_;
-  b = std::move(novo);
-  return true;
-#endif
-}
-
-// Filling a big fresh block is bound by page faults and copying in the
-// kernel, which a single read() does on one core: from this size on, a
-// second thread reads the second half alongside (about half the wall time
-// for 1 GiB here). The run itself stays sequential.
-constexpr std::size_t limiar_paralelo = std::size_t(64) << 20;
-
-struct Trecho {
-  std::size_t lidos = 0;
-  int erro = 0;
-};
-
-// Reads the file's bytes [inicio, fim) into the same offsets of `destino`,
-// stopping early at end of file.
-Trecho le_trecho(int fd, char *destino, std::size_t inicio, std::size_t fim) {
-  Trecho t;
-  while (inicio + t.lidos < fim) {
-    const std::size_t pos = inicio + t.lidos;
-    const ssize_t n = pread(fd, destino + pos, std::min(fim - pos, maior_leitura), off_t(pos));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0) {
-      t.erro = n < 0 ? errno : 0;
-      break;
-    }
-    t.lidos += std::size_t(n);
-  }
-  return t;
-}
-
-// Reads the first `tamanho` bytes of a regular file in two halves at once.
-// Leaves in b.tamanho_ the bytes read without a gap and returns the error
-// that stopped it, or 0; the caller then reads on from there as usual, which
-// also picks up a file that grew meanwhile.
-int le_em_duas_metades(int fd, Bloco &b, std::size_t tamanho) {
-  const std::size_t meio = arredonda(tamanho / 2, pagina_grande);
-  Trecho segunda;
-  std::thread leitor;
-  try {
-    leitor = std::thread([&] { segunda = le_trecho(fd, b.dados_, meio, tamanho); });
-  } catch (const std::system_error &) {
-    return 0; // no thread to be had: the caller reads it all alone
-  }
-  const Trecho primeira = le_trecho(fd, b.dados_, 0, meio);
-  leitor.join();
-  b.tamanho_ = primeira.lidos;
-  // A short first half means the file shrank: what the second thread read
-  // lies past the end and is dropped.
-  if (primeira.erro || primeira.lidos < meio)
-    return primeira.erro;
-  b.tamanho_ += segunda.lidos;
-  return segunda.erro;
+  return alinhado;
 }
 
 // Names with an embedded NUL cannot be handed to the host at all.
@@ -151,7 +70,103 @@ bool nome_valido(std::string_view caminho) { return caminho.find('\0') == std::s
 
 Bloco::~Bloco() {
   if (dados_)
-    munmap(dados_, reservado_);
+    munmap(dados_, capacidade_);
+}
+
+uint32_t Bloco::reserva(std::size_t n) {
+  *this = Bloco();
+  char *p = mapeia_alinhado(n);
+  if (!p)
+    return ENOMEM;
+  dados_ = p;
+  capacidade_ = n;
+  return 0;
+}
+
+// mremap moves page tables rather than copying, so growing never holds two
+// copies of the content.
+uint32_t Bloco::cresce(std::size_t n) {
+  n = n < pagina_grande ? arredonda(n, pagina) : arredonda(n, pagina_grande);
+#ifdef MREMAP_MAYMOVE
+  void *p = mremap(dados_, capacidade_, n, MREMAP_MAYMOVE);
+  if (p == MAP_FAILED)
+    return ENOMEM;
+  dados_ = static_cast<char *>(p);
+  capacidade_ = n;
+  pede_paginas_grandes(dados_, n);
+  return 0;
+#else
+  Bloco novo;
+  if (const uint32_t erro = novo.reserva(n))
+    return erro;
+  std::memcpy(novo.dados_, dados_, tamanho_);
+  novo.tamanho_ = tamanho_;
+  *this = std::move(novo);
+  return 0;
+#endif
+}
+
+Arquivo Arquivo::abre(std::string_view caminho) {
+  Arquivo a;
+  if (!nome_valido(caminho)) {
+    a.erro_ = EINVAL;
+    return a;
+  }
+  int fd;
+  do
+    fd = open(std::string(caminho).c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    a.erro_ = uint32_t(errno);
+    return a;
+  }
+  a.alca_ = fd;
+  // Anything but a regular file (a pipe, a terminal, a device) is read in
+  // order; a regular file also when its size is 0, as under /proc.
+  struct stat st;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    a.especie_ = Especie::regular;
+    a.tamanho_ = uint64_t(st.st_size);
+  }
+  return a;
+}
+
+Arquivo::~Arquivo() {
+  if (aberto())
+    close(int(alca_));
+}
+
+Arquivo::Lido Arquivo::le(char *destino, std::size_t n, uint64_t posicao) const {
+  for (;;) {
+    const ssize_t lidos = especie_ == Especie::regular
+                              ? pread(int(alca_), destino, n, off_t(posicao))
+                              : read(int(alca_), destino, n);
+    if (lidos < 0 && errno == EINTR)
+      continue;
+    if (lidos < 0)
+      return {0, uint32_t(errno)};
+    return {std::size_t(lidos), 0};
+  }
+}
+
+unsigned nucleos() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void em_paralelo(std::size_t n, const std::function<void(std::size_t)> &tarefa) {
+  std::vector<std::thread> fios;
+  std::vector<std::size_t> sem_fio;
+  for (std::size_t i = 1; i < n; ++i) {
+    try {
+      fios.emplace_back(tarefa, i);
+    } catch (const std::system_error &) {
+      sem_fio.push_back(i);
+    }
+  }
+  if (n > 0)
+    tarefa(0);
+  for (const std::size_t i : sem_fio)
+    tarefa(i);
+  for (std::thread &f : fios)
+    f.join();
 }
 
 std::vector<std::string> pega_argumentos(int argc, char **argv) {
@@ -163,7 +178,7 @@ std::vector<std::string> pega_argumentos(int argc, char **argv) {
 void escreve(Fluxo fluxo, std::string_view texto) {
   const int fd = fluxo == Fluxo::saida ? STDOUT_FILENO : STDERR_FILENO;
   while (!texto.empty()) {
-    const ssize_t n = write(fd, texto.data(), std::min(texto.size(), maior_leitura));
+    const ssize_t n = write(fd, texto.data(), std::min(texto.size(), maior_escrita));
     if (n < 0 && errno == EINTR)
       continue;
     if (n <= 0)
@@ -202,64 +217,5 @@ bool lista_diretorio(std::string_view caminho,
 std::size_t comprimento_da_raiz(std::string_view) { return 0; }
 
 bool separa_componentes(char c) { return c == '/'; }
-
-Leitura le_arquivo_inteiro(std::string_view caminho) {
-  Leitura r;
-  if (!nome_valido(caminho)) {
-    r.operacao = "open";
-    r.erro = EINVAL;
-    return r;
-  }
-  int fd;
-  do
-    fd = open(std::string(caminho).c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    r.operacao = "open";
-    r.erro = uint32_t(errno);
-    return r;
-  }
-  // The size is only a hint: /proc files report 0, pipes nothing useful, and
-  // a file may grow while it is read. One spare byte lets the final read see
-  // end of file without growing the block.
-  struct stat st;
-  std::size_t previsto = reserva_inicial;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-    previsto = std::size_t(st.st_size) + 1;
-  Bloco &b = r.bytes;
-  if (!reserva(b, previsto)) {
-    r.operacao = "read";
-    r.erro = ENOMEM;
-  } else if (previsto > limiar_paralelo) {
-    if (const int erro = le_em_duas_metades(fd, b, previsto - 1)) {
-      r.operacao = "read";
-      r.erro = uint32_t(erro);
-    } else if (b.tamanho_ > 0 && lseek(fd, off_t(b.tamanho_), SEEK_SET) < 0) {
-      r.operacao = "read";
-      r.erro = uint32_t(errno);
-    }
-  }
-  while (!r.operacao) {
-    if (b.tamanho_ == b.reservado_ && !cresce(b, b.reservado_ * 2)) {
-      r.operacao = "read";
-      r.erro = ENOMEM;
-      break;
-    }
-    const ssize_t n =
-        read(fd, b.dados_ + b.tamanho_, std::min(b.reservado_ - b.tamanho_, maior_leitura));
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0) {
-      r.operacao = "read";
-      r.erro = uint32_t(errno);
-    } else if (n == 0) {
-      break;
-    } else {
-      b.tamanho_ += std::size_t(n);
-    }
-  }
-  close(fd);
-  return r;
-}
 
 std::string descreve_erro(uint32_t erro) { return std::strerror(int(erro)); }

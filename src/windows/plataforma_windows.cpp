@@ -20,11 +20,6 @@
 
 namespace {
 
-// Network and redirected file systems fail or time out on huge single
-// requests; 64 MiB per ReadFile is already far past the size where a local
-// disk reaches full speed, so the extra calls cost nothing measurable.
-constexpr std::size_t maior_leitura = std::size_t(64) << 20;
-constexpr std::size_t reserva_inicial = std::size_t(64) << 10;
 constexpr DWORD maior_escrita = DWORD(1) << 30;
 constexpr char32_t substituto = 0xFFFD;
 
@@ -109,31 +104,6 @@ std::size_t tamanho_pagina() {
   SYSTEM_INFO info;
   GetSystemInfo(&info);
   return info.dwPageSize;
-}
-
-// Fresh committed pages straight from the virtual memory manager: no heap
-// bookkeeping, and zero-filled on first touch only.
-bool reserva(Bloco &b, std::size_t n) {
-  n = arredonda(n, tamanho_pagina());
-  void *p = VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!p)
-    return false;
-  b.dados_ = static_cast<char *>(p);
-  b.reservado_ = n;
-  return true;
-}
-
-// Growth happens only when the size was unknown or the file grew while being
-// read; a file of known size is read into one block of its size.
-bool cresce(Bloco &b, std::size_t n) {
-  Bloco novo;
-  if (!reserva(novo, n))
-    return false;
-  if (b.tamanho_)
-    std::memcpy(novo.dados_, b.dados_, b.tamanho_);
-  novo.tamanho_ = b.tamanho_;
-  b = std::move(novo);
-  return true;
 }
 
 class Alca {
@@ -256,6 +226,152 @@ Entrada classifica_falha(DWORD erro) {
 Bloco::~Bloco() {
   if (dados_)
     VirtualFree(dados_, 0, MEM_RELEASE);
+}
+
+// Fresh committed pages straight from the virtual memory manager: no heap
+// bookkeeping, and zero-filled on first touch only.
+uint32_t Bloco::reserva(std::size_t n) {
+  *this = Bloco();
+  n = arredonda(n, tamanho_pagina());
+  void *p = VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (!p)
+    return ERROR_NOT_ENOUGH_MEMORY;
+  dados_ = static_cast<char *>(p);
+  capacidade_ = n;
+  return 0;
+}
+
+// Growth happens only when the size was unknown or the file grew while being
+// read; a file of known size is read into one block of its size.
+uint32_t Bloco::cresce(std::size_t n) {
+  Bloco novo;
+  if (const uint32_t erro = novo.reserva(n))
+    return erro;
+  if (tamanho_)
+    std::memcpy(novo.dados_, dados_, tamanho_);
+  novo.tamanho_ = tamanho_;
+  *this = std::move(novo);
+  return 0;
+}
+
+Arquivo Arquivo::abre(std::string_view caminho) {
+  Arquivo a;
+  // The empty name goes to the host like any other, which says why it fails.
+  if (caminho.find('\0') != std::string_view::npos) {
+    a.erro_ = ERROR_INVALID_NAME;
+    return a;
+  }
+  const std::wstring nome = nome_nativo(caminho);
+  // Sharing everything lets the file be read while another program writes,
+  // renames or deletes it, as a reader on POSIX could. The handle is
+  // overlapped so that the loader's threads read their parts at once: on a
+  // synchronous handle the system runs one request at a time.
+  const HANDLE h = CreateFileW(nome.c_str(), GENERIC_READ, compartilhamento, nullptr, OPEN_EXISTING,
+                               FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    a.erro_ = GetLastError();
+    return a;
+  }
+  a.alca_ = reinterpret_cast<std::intptr_t>(h);
+  switch (GetFileType(h)) {
+  case FILE_TYPE_CHAR:
+    // A character device other than NUL is a console, a serial or a
+    // parallel port: reading it waits for someone to type or for a line to
+    // carry data, and a batch run would hang. It is refused as a request
+    // this program does not support. The console is refused too rather than
+    // read to its end of input, since nobody may be there to end it.
+    if (e_dispositivo_nulo(nome)) {
+      a.especie_ = Especie::vazio;
+    } else {
+      a.especie_ = Especie::recusado;
+      a.erro_ = ERROR_NOT_SUPPORTED;
+    }
+    break;
+  case FILE_TYPE_DISK: {
+    a.especie_ = Especie::regular;
+    LARGE_INTEGER tamanho;
+    if (GetFileSizeEx(h, &tamanho) && tamanho.QuadPart > 0)
+      a.tamanho_ = uint64_t(tamanho.QuadPart);
+    break;
+  }
+  default: // pipes, and whatever the host cannot say
+    break;
+  }
+  return a;
+}
+
+Arquivo::~Arquivo() {
+  if (aberto())
+    CloseHandle(reinterpret_cast<HANDLE>(alca_));
+}
+
+Arquivo::Lido Arquivo::le(char *destino, std::size_t n, uint64_t posicao) const {
+  const HANDLE h = reinterpret_cast<HANDLE>(alca_);
+  // Each request waits on an event of its own: several threads read the
+  // same handle at once, so the handle itself cannot signal whose is done.
+  OVERLAPPED o{};
+  o.Offset = DWORD(posicao);
+  o.OffsetHigh = DWORD(posicao >> 32);
+  o.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!o.hEvent)
+    return {0, GetLastError()};
+  DWORD lidos = 0, erro = 0;
+  const DWORD pedido = DWORD(std::min<std::size_t>(n, DWORD(1) << 30)); // a DWORD request
+  if (!ReadFile(h, destino, pedido, nullptr, &o) && (erro = GetLastError()) == ERROR_IO_PENDING)
+    erro = 0;
+  if (!erro && !GetOverlappedResult(h, &o, &lidos, TRUE))
+    erro = GetLastError();
+  CloseHandle(o.hEvent);
+  // A pipe whose writer has gone and a read past the end of a file or a
+  // device are the ordinary ends of those inputs, not failures.
+  if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF)
+    return {0, 0};
+  if (erro)
+    return {0, erro};
+  return {lidos, 0};
+}
+
+unsigned nucleos() {
+  const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return n > 0 ? unsigned(n) : 1;
+}
+
+namespace {
+
+struct Fio {
+  const std::function<void(std::size_t)> *tarefa;
+  std::size_t indice;
+};
+
+DWORD WINAPI roda_fio(void *p) {
+  const Fio *f = static_cast<const Fio *>(p);
+  (*f->tarefa)(f->indice);
+  return 0;
+}
+
+} // namespace
+
+// Threads come from CreateThread: the C++ library of this cross compiler
+// has no std::thread.
+void em_paralelo(std::size_t n, const std::function<void(std::size_t)> &tarefa) {
+  std::vector<Fio> fios(n);
+  std::vector<HANDLE> alcas;
+  std::vector<std::size_t> sem_fio;
+  for (std::size_t i = 1; i < n; ++i) {
+    fios[i] = {&tarefa, i};
+    if (const HANDLE t = CreateThread(nullptr, 0, roda_fio, &fios[i], 0, nullptr))
+      alcas.push_back(t);
+    else
+      sem_fio.push_back(i);
+  }
+  if (n > 0)
+    tarefa(0);
+  for (const std::size_t i : sem_fio)
+    tarefa(i);
+  for (const HANDLE t : alcas) {
+    WaitForSingleObject(t, INFINITE);
+    CloseHandle(t);
+  }
 }
 
 std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
@@ -472,74 +588,6 @@ std::size_t comprimento_da_raiz(std::string_view c) {
 }
 
 bool separa_componentes(char c) { return c == '\\' || c == '/'; }
-
-Leitura le_arquivo_inteiro(std::string_view caminho) {
-  Leitura r;
-  // The empty name goes to the host like any other, which says why it fails.
-  if (caminho.find('\0') != std::string_view::npos) {
-    r.operacao = "open";
-    r.erro = ERROR_INVALID_NAME;
-    return r;
-  }
-  const std::wstring nome = nome_nativo(caminho);
-  // Sharing everything lets the file be read while another program writes,
-  // renames or deletes it, as a reader on POSIX could.
-  Alca h(CreateFileW(nome.c_str(), GENERIC_READ, compartilhamento, nullptr, OPEN_EXISTING,
-                     FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!h.valida()) {
-    r.operacao = "open";
-    r.erro = GetLastError();
-    return r;
-  }
-  // A character device other than NUL is a console, a serial or a parallel
-  // port: reading it waits for someone to type or for a line to carry data,
-  // and a batch run would hang. It is refused as a request this program
-  // does not support. The console is refused too rather than read to its
-  // end of input, since nobody may be there to end it.
-  if (GetFileType(h.get()) == FILE_TYPE_CHAR) {
-    if (!e_dispositivo_nulo(nome)) {
-      r.operacao = "read";
-      r.erro = ERROR_NOT_SUPPORTED;
-    }
-    return r;
-  }
-  // The size is only a hint: devices and pipes report none, and a file may
-  // grow while it is read. One spare byte lets the final read see the end of
-  // the file without growing the block.
-  std::size_t previsto = reserva_inicial;
-  LARGE_INTEGER tamanho;
-  if (GetFileType(h.get()) == FILE_TYPE_DISK && GetFileSizeEx(h.get(), &tamanho) &&
-      tamanho.QuadPart > 0)
-    previsto = std::size_t(tamanho.QuadPart) + 1;
-  Bloco &b = r.bytes;
-  if (!reserva(b, previsto)) {
-    r.operacao = "read";
-    r.erro = ERROR_NOT_ENOUGH_MEMORY;
-  }
-  while (!r.operacao) {
-    if (b.tamanho_ == b.reservado_ && !cresce(b, b.reservado_ * 2)) {
-      r.operacao = "read";
-      r.erro = ERROR_NOT_ENOUGH_MEMORY;
-      break;
-    }
-    DWORD lidos = 0;
-    const DWORD pedido = DWORD(std::min(b.reservado_ - b.tamanho_, maior_leitura));
-    if (!ReadFile(h.get(), b.dados_ + b.tamanho_, pedido, &lidos, nullptr)) {
-      const DWORD erro = GetLastError();
-      // A pipe whose writer has gone and a device past its end are the
-      // ordinary ends of those inputs, not failures.
-      if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF)
-        break;
-      r.operacao = "read";
-      r.erro = erro;
-    } else if (lidos == 0) {
-      break;
-    } else {
-      b.tamanho_ += lidos;
-    }
-  }
-  return r;
-}
 
 std::string descreve_erro(uint32_t erro) {
   // US English where the system has it, so logs read the same on every

@@ -10,6 +10,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "carregador.h"
+#include "leitor.h"
 #include "plataforma.h"
 #include "windows/plataforma_windows.h"
 
@@ -369,38 +371,49 @@ void leituras(const std::wstring &dir) {
   CreateDirectoryW((dir + L"\\pasta2").c_str(), nullptr);
 
   Leitura r = le_arquivo_inteiro(d + "\\grande.txt");
-  confere(!r.operacao && r.bytes.vista() == grande, "read: whole file of known size");
+  confere(r.falha == Falha::nenhuma && r.bytes.vista() == grande, "read: whole file of known size");
   r = le_arquivo_inteiro(d + "\\vazio.txt");
-  confere(!r.operacao && r.bytes.tamanho() == 0, "read: empty file");
+  confere(r.falha == Falha::nenhuma && r.bytes.tamanho() == 0, "read: empty file");
 
-  struct Falha {
+  // The primitives the loader drives: a disk file is regular with its size,
+  // and reads at any offset, the end of the file being no failure.
+  const Arquivo a = Arquivo::abre(d + "\\grande.txt");
+  confere(a.aberto() && a.especie() == Especie::regular && a.tamanho() == grande.size(),
+          "open: disk file is regular with its size");
+  char pedaco[10];
+  const Arquivo::Lido meio = a.le(pedaco, sizeof pedaco, 1000);
+  confere(meio.erro == 0 && meio.lidos == 10 && std::string(pedaco, 10) == grande.substr(1000, 10),
+          "read at an offset");
+  const Arquivo::Lido depois = a.le(pedaco, sizeof pedaco, grande.size() + 5);
+  confere(depois.erro == 0 && depois.lidos == 0, "read past the end is the end",
+          std::to_string(depois.erro));
+
+  struct CasoDeFalha {
     const char *nome;
     std::string caminho;
     DWORD erro;
   };
-  const Falha falhas[] = {
+  const CasoDeFalha falhas[] = {
       {"missing file", d + "\\nada.txt", ERROR_FILE_NOT_FOUND},
       {"missing directory", d + "\\nada\\x.txt", ERROR_PATH_NOT_FOUND},
       {"directory", d + "\\pasta2", ERROR_ACCESS_DENIED},
       {"embedded NUL", d + std::string("\\grande.txt\0", 12), ERROR_INVALID_NAME},
   };
-  for (const Falha &f : falhas) {
+  for (const CasoDeFalha &f : falhas) {
     r = le_arquivo_inteiro(f.caminho);
-    confere(r.operacao && std::strcmp(r.operacao, "open") == 0 && r.erro == f.erro &&
-                r.bytes.tamanho() == 0,
+    confere(r.falha == Falha::abrir && r.erro == f.erro && r.bytes.tamanho() == 0,
             std::string("read: ") + f.nome,
-            "got " + std::string(r.operacao ? r.operacao : "success") + " " +
-                std::to_string(r.erro));
+            "got " + std::to_string(int(r.falha)) + " " + std::to_string(r.erro));
   }
 
   // Moving a block hands its pages over; the source is left empty.
   r = le_arquivo_inteiro(d + "\\grande.txt");
   Bloco movido = std::move(r.bytes);
-  confere(movido.vista() == grande && r.bytes.tamanho() == 0 && r.bytes.dados_ == nullptr,
+  confere(movido.vista() == grande && r.bytes.tamanho() == 0 && r.bytes.dados() == nullptr,
           "block: move construction");
   Bloco outro;
   outro = std::move(movido);
-  confere(outro.vista() == grande && movido.dados_ == nullptr, "block: move assignment");
+  confere(outro.vista() == grande && movido.dados() == nullptr, "block: move assignment");
 }
 
 // A named pipe has no size: the read must grow its block and take the
@@ -442,9 +455,9 @@ void pipe_sem_tamanho() {
   const Leitura r = le_arquivo_inteiro(utf8(nome));
   WaitForSingleObject(fio, 10000);
   CloseHandle(fio);
-  confere(!r.operacao && r.bytes.vista() == e.conteudo, "pipe: read to the writer's end",
-          std::to_string(r.bytes.tamanho()) + " bytes, " +
-              (r.operacao ? r.operacao : "no failure"));
+  confere(r.falha == Falha::nenhuma && r.bytes.vista() == e.conteudo,
+          "pipe: read to the writer's end",
+          std::to_string(r.bytes.tamanho()) + " bytes, failure " + std::to_string(int(r.falha)));
 }
 
 // The loader asks whether the pipe exists and then reads it. A server with a
@@ -508,20 +521,20 @@ void dispositivos(const std::wstring &dir) {
     }
     CloseHandle(fio);
     const Leitura &r = l->r;
-    const std::string obtido = std::string(r.operacao ? r.operacao : "success") + " " +
+    const std::string obtido = "failure " + std::to_string(int(r.falha)) + " " +
                                std::to_string(r.erro) + ", " + std::to_string(r.bytes.tamanho()) +
                                " bytes";
     if (c.vazio) {
-      confere(!r.operacao && r.bytes.tamanho() == 0, std::string("device: ") + c.nome, obtido);
-    } else if (r.operacao && std::strcmp(r.operacao, "open") == 0 &&
+      confere(r.falha == Falha::nenhuma && r.bytes.tamanho() == 0, std::string("device: ") + c.nome,
+              obtido);
+    } else if (r.falha == Falha::abrir &&
                (r.erro == ERROR_FILE_NOT_FOUND || r.erro == ERROR_PATH_NOT_FOUND ||
                 r.erro == ERROR_ACCESS_DENIED)) {
       // The machine has no such port (or it is taken): there is nothing to
       // refuse.
       std::printf("note: %s could not be opened here (%s)\n", c.nome, obtido.c_str());
     } else {
-      confere(r.operacao && std::strcmp(r.operacao, "read") == 0 && r.erro == ERROR_NOT_SUPPORTED &&
-                  r.bytes.tamanho() == 0,
+      confere(r.falha == Falha::ler && r.erro == ERROR_NOT_SUPPORTED && r.bytes.tamanho() == 0,
               std::string("device: ") + c.nome, obtido);
     }
     delete l;
@@ -529,14 +542,23 @@ void dispositivos(const std::wstring &dir) {
 }
 
 // Every ReadFile the layer makes goes through this, which notes the largest
-// request. The import slot of this program is pointed here for one read.
+// request and the threads that asked. The import slot of this program is
+// pointed here for one read.
 extern "C" void *__imp_ReadFile;
 using TipoReadFile = BOOL(WINAPI *)(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 TipoReadFile read_file_original;
-DWORD maior_pedido = 0;
+std::atomic<DWORD> maior_pedido = 0;
+std::atomic<DWORD> primeiro_fio = 0;
+std::atomic<bool> outro_fio = false;
 
 BOOL WINAPI read_file_anotado(HANDLE h, LPVOID destino, DWORD n, LPDWORD lidos, LPOVERLAPPED o) {
-  maior_pedido = std::max(maior_pedido, n);
+  DWORD antes = maior_pedido;
+  while (n > antes && !maior_pedido.compare_exchange_weak(antes, n)) {
+  }
+  DWORD nenhum = 0;
+  const DWORD fio = GetCurrentThreadId();
+  if (!primeiro_fio.compare_exchange_strong(nenhum, fio) && nenhum != fio)
+    outro_fio = true;
   return read_file_original(h, destino, n, lidos, o);
 }
 
@@ -566,11 +588,12 @@ void pedidos_limitados(const std::wstring &dir) {
   troca_read_file(reinterpret_cast<void *>(read_file_original));
   DeleteFileW(caminho.c_str());
   const std::string_view v = r.bytes.vista();
-  confere(!r.operacao && v.size() == tamanho && v.substr(0, 6) == "inicio" &&
+  confere(r.falha == Falha::nenhuma && v.size() == tamanho && v.substr(0, 6) == "inicio" &&
               v.substr(tamanho - 3) == "fim",
           "read: 150 MiB file whole", std::to_string(v.size()) + " bytes");
   confere(maior_pedido > 0 && maior_pedido <= (DWORD(64) << 20), "read: no request over 64 MiB",
           "largest request " + std::to_string(maior_pedido));
+  confere(outro_fio, "read: a file over the split threshold is read by more than one thread");
 }
 
 void remove_arvore(const std::wstring &dir) {
