@@ -5,6 +5,7 @@
 
 #include "carregador.h"
 #include "contador/contador.h"
+#include "contador/partes.h"
 #include "plataforma.h"
 #include "texto.h"
 
@@ -46,8 +47,13 @@ int main(int argc, char **argv) {
   escreve(Fluxo::erro, "\nArquivo: " + warquivo);
   escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
 
-  const Bloco wtexto = ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)));
-  const int64_t wnro_ocorrencias = conta_ocorrencias(wtexto.vista(), palavra_atual);
+  // A big file is read in parts at once, and each part is counted by the
+  // thread that read it as soon as it is in; the joins are resolved after.
+  ContagemEmPartes contagem(palavra_atual);
+  const Bloco wtexto = ler_arquivo_e_jogar_em_string(
+      apara(maiusculas(warquivo)),
+      [&](std::string_view parte, std::size_t inicio) { contagem.conta_parte(parte, inicio); });
+  const int64_t wnro_ocorrencias = contagem.total(wtexto.vista());
 
   escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
                            " ocorrencia(s) de " + palavra_atual + "\n");
