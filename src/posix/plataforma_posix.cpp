@@ -26,12 +26,68 @@ constexpr std::size_t maior_escrita = std::size_t(1) << 30;
 
 std::size_t arredonda(std::size_t n, std::size_t passo) { return (n + passo - 1) / passo * passo; }
 
+// How many free 2 MiB blocks the kernel holds ready to hand out as they are
+// (order 9 and up in /proc/buddyinfo, summed over the zones), or -1 when it
+// does not say.
+long long blocos_grandes_livres() {
+  const long pagina_do_sistema = sysconf(_SC_PAGESIZE);
+  int ordem_grande = 0;
+  while (pagina_do_sistema > 0 && (std::size_t(pagina_do_sistema) << ordem_grande) < pagina_grande)
+    ++ordem_grande;
+  const int fd = open("/proc/buddyinfo", O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return -1;
+  char texto[8192];
+  std::size_t n = 0;
+  for (ssize_t r; n < sizeof texto && (r = read(fd, texto + n, sizeof texto - n)) > 0;)
+    n += std::size_t(r);
+  close(fd);
+  // Each line: "Node 0, zone   Normal   c0 c1 ... c10", ck free blocks of 2^k pages.
+  long long livres = 0;
+  bool algum = false;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t fim = i;
+    while (fim < n && texto[fim] != '\n')
+      ++fim;
+    int campo = 0;
+    for (std::size_t j = i; j < fim;) {
+      while (j < fim && texto[j] == ' ')
+        ++j;
+      if (j == fim)
+        break;
+      long long valor = 0;
+      bool numero = true;
+      for (; j < fim && texto[j] != ' '; ++j) {
+        numero = numero && texto[j] >= '0' && texto[j] <= '9';
+        valor = valor * 10 + (texto[j] - '0');
+      }
+      const int ordem = campo - 4; // "Node", "0,", "zone" and the zone's name come first
+      if (ordem >= ordem_grande && numero && ordem - ordem_grande < 40) {
+        livres += valor << (ordem - ordem_grande);
+        algum = true;
+      }
+      ++campo;
+    }
+    i = fim + 1;
+  }
+  return algum ? livres : -1;
+}
+
 // Large blocks ask for transparent huge pages: filling a fresh 4 KiB-paged
-// buffer costs one fault per page, which dominates loading big files.
+// buffer costs one fault per page, which dominates loading big files. But
+// where the kernel must first compact memory to make huge pages (a machine
+// whose memory is mostly page cache, the usual case after reading big
+// files), each fault stalls on that work: 1 GiB then took 2 to 12 s here
+// against 0.4 to 0.7 s with small pages. So the hint is given only when
+// twice the blocks needed are free as they are.
 void pede_paginas_grandes(char *p, std::size_t n) {
 #ifdef MADV_HUGEPAGE
-  if (n >= pagina_grande)
-    madvise(p, n, MADV_HUGEPAGE);
+  if (n < pagina_grande)
+    return;
+  const long long livres = blocos_grandes_livres();
+  if (livres >= 0 && (unsigned long long)(livres) < 2 * (n / pagina_grande))
+    return;
+  madvise(p, n, MADV_HUGEPAGE);
 #else
   (void)p;
   (void)n;

@@ -67,6 +67,21 @@ bool comeca_com(const std::wstring &s, const wchar_t *prefixo) {
   return s.compare(0, std::wcslen(prefixo), prefixo) == 0;
 }
 
+// The host's full form of a name, in which a reserved device name anywhere
+// (NUL, COM1, AUX.TXT, C:\dir\nul) already reads \\.\NUL, \\.\COM1, ...
+// Empty when the host cannot make it.
+std::wstring forma_completa(const std::wstring &nome) {
+  DWORD n = GetFullPathNameW(nome.c_str(), 0, nullptr, nullptr);
+  if (n == 0)
+    return {};
+  std::wstring completo(n, L'\0');
+  n = GetFullPathNameW(nome.c_str(), DWORD(completo.size()), completo.data(), nullptr);
+  if (n == 0 || n >= completo.size())
+    return {};
+  completo.resize(n);
+  return completo;
+}
+
 // The name handed to CreateFileW. Short paths go as written, so the host
 // applies its usual rules to them. A path whose full form reaches MAX_PATH
 // would be refused that way; its full form (from GetFullPathNameW, which
@@ -76,15 +91,8 @@ std::wstring nome_nativo(std::string_view caminho) {
   std::wstring w = para_utf16(caminho);
   if (comeca_com(w, L"\\\\?\\") || comeca_com(w, L"\\\\.\\"))
     return w;
-  DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
-  if (n == 0)
-    return w;
-  std::wstring completo(n, L'\0');
-  n = GetFullPathNameW(w.c_str(), DWORD(completo.size()), completo.data(), nullptr);
-  if (n == 0 || n >= completo.size())
-    return w;
-  completo.resize(n);
-  if (completo.size() < MAX_PATH)
+  const std::wstring completo = forma_completa(w);
+  if (completo.empty() || completo.size() < MAX_PATH)
     return w;
   if (comeca_com(completo, L"\\\\.\\") || comeca_com(completo, L"\\\\?\\"))
     return completo;
@@ -155,29 +163,19 @@ bool igual_sem_caixa(std::wstring_view a, std::wstring_view b) {
   return true;
 }
 
-// The host's full form of a name, in which a reserved device name anywhere
-// (NUL, COM1, AUX.TXT, C:\dir\nul) already reads \\.\NUL, \\.\COM1, ...
-std::wstring forma_completa(const std::wstring &nome) {
-  DWORD n = GetFullPathNameW(nome.c_str(), 0, nullptr, nullptr);
-  if (n == 0)
-    return nome;
-  std::wstring completo(n, L'\0');
-  n = GetFullPathNameW(nome.c_str(), DWORD(completo.size()), completo.data(), nullptr);
-  if (n == 0 || n >= completo.size())
-    return nome;
-  completo.resize(n);
-  return completo;
-}
-
 bool e_dispositivo_nulo(const std::wstring &nome) {
-  const std::wstring completo = forma_completa(nome);
+  std::wstring completo = forma_completa(nome);
+  if (completo.empty())
+    completo = nome;
   return igual_sem_caixa(completo, L"\\\\.\\NUL") || igual_sem_caixa(completo, L"\\\\?\\NUL");
 }
 
 // A named pipe's name (\\.\pipe\x, \\server\pipe\x, \\?\pipe\x) in the
 // form WaitNamedPipeW takes, or nothing for any other name.
 std::wstring nome_de_pipe(const std::wstring &nome) {
-  const std::wstring completo = forma_completa(nome);
+  std::wstring completo = forma_completa(nome);
+  if (completo.empty())
+    completo = nome;
   if (!comeca_com(completo, L"\\\\"))
     return {};
   const std::size_t barra = completo.find(L'\\', 2);
