@@ -104,17 +104,17 @@ const std::string &abc_periodico() {
 using Fonte = const std::string &(*)();
 
 void mede(benchmark::State &estado, std::string_view texto, std::string_view palavra, Nivel nivel) {
-  forca_nivel(nivel);
-  if (nivel_atual() != nivel) {
+  if (nivel > nivel_detectado()) {
     estado.SkipWithError("this CPU lacks the level");
     return;
   }
+  // Prepared once, as the tool does.
+  const PalavraPreparada preparada(palavra, nivel);
   int64_t total = 0;
   for (auto _ : estado) {
-    total = conta_ocorrencias(texto, palavra);
+    total = preparada.conta(texto).total;
     benchmark::DoNotOptimize(total);
   }
-  forca_nivel(nivel_detectado());
   estado.counters["ocorrencias"] = double(total);
   estado.SetBytesProcessed(int64_t(estado.iterations()) * int64_t(texto.size()));
 }

@@ -57,11 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   }
   const int64_t esperado =
       palavra.empty() ? caracteres_referencia(texto) + 1 : ocorrencias_referencia(texto, palavra);
-  for (Nivel n : niveis) {
-    forca_nivel(n);
-    exige(conta_ocorrencias(texto, palavra) == esperado);
-  }
-  forca_nivel(nivel_detectado());
+  for (Nivel n : niveis)
+    exige(conta_ocorrencias(texto, palavra, n) == esperado);
   if (palavra.empty())
     return 0;
 

@@ -1,15 +1,16 @@
-// Counting in parts against the one-pass count: random texts over small
-// alphabets (so that overlapping matches and multi-byte characters straddling
-// a join abound), a word from the same alphabet, random cut points, some
-// parts left unreported, some reported twice or overlapping, and sometimes a
-// text that shrank after its parts were read.
+// Counting in parts against a plain one-pass reference: random texts over
+// small alphabets (so that overlapping matches and multi-byte characters
+// straddling a join or a buffer's end abound), a word from the same alphabet,
+// random cut points, random buffer sizes down to one byte, pieces of random
+// sizes (short reads), and heads of random lengths so that every kind of
+// join, a part counted again included, is reached with short texts.
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "contador/contador.h"
-#include "contador/partes.h"
+#include "../tests/partes_simuladas.h"
+#include "../tests/referencia.h"
 
 namespace {
 
@@ -39,56 +40,39 @@ std::string simbolo(unsigned alfabeto, uint8_t b) {
 
 } // namespace
 
-// Input: flags (alphabet in bits 0-1, shrink in bit 2), word length in
-// symbols, number of cuts, shrink amount; then per cut two bytes of position
-// and one control byte (bit 0: leave the part unreported, bit 1: report it
-// again, bit 2: also report a part overlapping the next one); the rest are
-// symbols, the first ones making the word and the others the text.
+// Input: alphabet (bits 0-1 of byte 0), word length in symbols, number of
+// cuts, buffer size, head length, number of piece sizes; then two bytes per
+// cut, one per piece size; the rest are symbols, the first ones making the
+// word and the others the text.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
-  if (tamanho < 4)
+  if (tamanho < 6)
     return 0;
   const unsigned alfabeto = dados[0] & 3;
-  const bool encolhe = dados[0] & 4;
   const std::size_t simbolos_palavra = dados[1] % 9;
-  const std::size_t n_cortes = std::min<std::size_t>(dados[2] % 32, (tamanho - 4) / 3);
-  const std::size_t encolhimento = dados[3];
-  const uint8_t *cortes = dados + 4;
-  const uint8_t *resto = cortes + 3 * n_cortes;
-  const std::size_t n_resto = tamanho - 4 - 3 * n_cortes;
+  std::size_t resta = tamanho - 6;
+  const std::size_t n_cortes = std::min<std::size_t>(dados[2] % 16, resta / 2);
+  resta -= 2 * n_cortes;
+  const std::size_t buffer = 1 + dados[3] % 64;
+  const std::size_t alem = dados[4] % 32;
+  const std::size_t n_pedacos = std::min<std::size_t>(dados[5] % 8, resta);
+  resta -= n_pedacos;
+  const uint8_t *cortes = dados + 6;
+  const uint8_t *pedacos_brutos = cortes + 2 * n_cortes;
+  const uint8_t *resto = pedacos_brutos + n_pedacos;
 
-  std::string palavra, lido;
-  for (std::size_t i = 0; i < n_resto; ++i)
-    (i < simbolos_palavra ? palavra : lido) += simbolo(alfabeto, resto[i]);
-  const std::size_t n = lido.size();
+  std::string palavra, texto;
+  for (std::size_t i = 0; i < resta; ++i)
+    (i < simbolos_palavra ? palavra : texto) += simbolo(alfabeto, resto[i]);
 
-  struct Corte {
-    std::size_t posicao;
-    uint8_t controle;
-  };
-  std::vector<Corte> pontos{{0, 0}};
+  std::vector<std::size_t> pontos;
   for (std::size_t i = 0; i < n_cortes; ++i)
-    pontos.push_back(
-        {(std::size_t(cortes[3 * i]) << 8 | cortes[3 * i + 1]) % (n + 1), cortes[3 * i + 2]});
-  std::sort(pontos.begin() + 1, pontos.end(),
-            [](const Corte &a, const Corte &b) { return a.posicao < b.posicao; });
-  pontos.push_back({n, 0});
+    pontos.push_back((std::size_t(cortes[2 * i]) << 8 | cortes[2 * i + 1]) % (texto.size() + 1));
+  std::sort(pontos.begin(), pontos.end());
+  pontos.erase(std::unique(pontos.begin(), pontos.end()), pontos.end());
+  std::vector<std::size_t> pedacos(pedacos_brutos, pedacos_brutos + n_pedacos);
 
-  ContagemEmPartes contagem(palavra);
-  const std::string_view texto(lido);
-  for (std::size_t i = 0; i + 1 < pontos.size(); ++i) {
-    const std::size_t de = pontos[i].posicao, ate = pontos[i + 1].posicao;
-    const uint8_t controle = pontos[i].controle;
-    if (!(controle & 1))
-      contagem.conta_parte(texto.substr(de, ate - de), de);
-    if (controle & 2)
-      contagem.conta_parte(texto.substr(de, ate - de), de);
-    if (controle & 4) {
-      const std::size_t fim = std::min(n, ate + 1 + (controle >> 3));
-      contagem.conta_parte(texto.substr(de + (ate - de) / 2, fim - de - (ate - de) / 2),
-                           de + (ate - de) / 2);
-    }
-  }
-  const std::string_view final = texto.substr(0, encolhe ? n - std::min(n, encolhimento) : n);
-  exige(contagem.total(final) == conta_ocorrencias(final, palavra));
+  const PalavraPreparada preparada(palavra);
+  const Simulacao s = conta_simulando(preparada, texto, pontos, buffer, alem, pedacos);
+  exige(s.total == ocorrencias_ingenuas(texto, palavra));
   return 0;
 }

@@ -1,134 +1,130 @@
 #include "leitor.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
-// No single read asks for more than this. Linux moves at most about 2 GiB
-// per call, network file systems on Windows fail or time out on huge
-// requests, and past a few MiB per call the disk or the page cache is at
-// full speed anyway: one cap for every host costs nothing measurable.
-constexpr std::size_t maior_leitura = std::size_t(64) << 20;
-// The first block for an input of unknown size; it doubles as needed.
-constexpr std::size_t reserva_inicial = std::size_t(64) << 10;
+// How a part's read ended.
+struct Fim {
+  uint32_t erro = 0;
+};
 
-// Reads the file's bytes [inicio, fim) into the same offsets of `destino`,
-// stopping early at the end of the file.
-Trecho le_trecho(const Arquivo &arquivo, char *destino, std::size_t inicio, std::size_t fim) {
-  Trecho t;
-  while (inicio + t.lidos < fim) {
-    const std::size_t pos = inicio + t.lidos;
-    const Arquivo::Lido l = arquivo.le(destino + pos, std::min(fim - pos, maior_leitura), pos);
+// Reads the part's bytes from `parte.inicio` through the count's buffer,
+// counting each buffer as it arrives, until the part's end, the end of the
+// file, or a failure.
+Fim le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem,
+             const Parte &parte) {
+  uint64_t pos = parte.inicio;
+  while (pos < parte.fim) {
+    const std::size_t pedido = std::size_t(std::min<uint64_t>(contagem.cabe(), parte.fim - pos));
+    const Lido l = host.le(arquivo, contagem.espaco(), pedido, pos);
     if (l.erro)
-      t.erro = l.erro;
-    if (l.erro || l.lidos == 0)
+      return {l.erro};
+    if (l.lidos == 0)
       break;
-    t.lidos += l.lidos;
+    const std::size_t lidos = std::min(l.lidos, pedido);
+    contagem.recebe(lidos);
+    pos += lidos;
   }
-  return t;
+  return {};
 }
 
-// Reads the parts at once, each on its own thread, into the block reserved
-// for them. Filling fresh memory is bound by page faults and the kernel's
-// copying, which one thread does on one core: the parts spread that over all
-// of them. Returns how far the content runs without a gap; the first part
-// that failed sets the result's failure.
-std::size_t le_partes(const Arquivo &arquivo, Leitura &r, const std::vector<Parte> &partes,
-                      const AoLerParte &ao_ler_parte) {
-  std::vector<Trecho> trechos(partes.size());
-  char *destino = r.bytes.dados();
-  em_paralelo(partes.size(), [&](std::size_t i) {
-    const Parte p = partes[i];
-    trechos[i] = le_trecho(arquivo, destino, p.inicio, p.fim);
-    if (ao_ler_parte && !trechos[i].erro && trechos[i].lidos == p.fim - p.inicio)
-      ao_ler_parte({destino + p.inicio, p.fim - p.inicio}, p.inicio);
-  });
-  const Juncao j = junta_trechos(partes, trechos);
-  if (j.erro) {
-    r.falha = Falha::ler;
-    r.erro = j.erro;
-  }
-  return j.continuo;
-}
+// Closes the file however the count ends.
+class Fechamento {
+public:
+  Fechamento(const Hospedeiro &host, const Aberto &arquivo) : host_(host), arquivo_(arquivo) {}
+  ~Fechamento() { host_.fecha(arquivo_); }
+  Fechamento(const Fechamento &) = delete;
+  Fechamento &operator=(const Fechamento &) = delete;
+
+private:
+  const Hospedeiro &host_;
+  const Aberto &arquivo_;
+};
 
 } // namespace
 
-Juncao junta_trechos(const std::vector<Parte> &partes, const std::vector<Trecho> &trechos) {
-  Juncao j;
-  for (std::size_t i = 0; i < partes.size(); ++i) {
-    j.continuo += trechos[i].lidos;
-    j.erro = trechos[i].erro;
-    if (j.erro || trechos[i].lidos < partes[i].fim - partes[i].inicio)
-      break;
-  }
-  return j;
-}
-
-std::vector<Parte> planeja_partes(std::size_t tamanho, unsigned processadores) {
-  if (tamanho <= limiar_paralelo)
-    return {{0, tamanho}};
-  const std::size_t n = std::min<std::size_t>(std::max(2u, processadores),
-                                              std::max<std::size_t>(2, tamanho / menor_parte));
-  // Boundaries on 2 MiB, where the block's huge pages begin, so that no page
-  // is filled by two threads. Parts of at least 32 MiB cannot end up empty.
-  const std::size_t passo = tamanho / n / alinhamento_das_partes * alinhamento_das_partes;
+std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
+                                  const Divisao &divisao) {
+  const uint64_t n = std::min<uint64_t>(
+      {processadores, divisao.maximo_partes, tamanho / std::max<uint64_t>(divisao.menor_parte, 1)});
+  const uint64_t alinhamento = std::max<uint64_t>(divisao.alinhamento, 1);
+  const uint64_t passo = n == 0 ? 0 : tamanho / n / alinhamento * alinhamento;
+  if (tamanho <= divisao.limiar || n < 2 || passo == 0)
+    return {{0, sem_fim}};
   std::vector<Parte> partes;
-  for (std::size_t i = 0; i < n; ++i)
-    partes.push_back({i * passo, i + 1 == n ? tamanho : (i + 1) * passo});
+  for (uint64_t i = 0; i < n; ++i)
+    partes.push_back({i * passo, i + 1 == n ? sem_fim : (i + 1) * passo});
   return partes;
 }
 
-Leitura le_arquivo_inteiro(std::string_view caminho, const AoLerParte &ao_ler_parte) {
+Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
+                   const PalavraPreparada &palavra, const Divisao &divisao) {
   Leitura r;
-  const Arquivo arquivo = Arquivo::abre(caminho);
+  Juncao juncao(palavra);
+  const Aberto arquivo = host.abre(caminho);
   if (!arquivo.aberto()) {
     r.falha = Falha::abrir;
-    r.erro = arquivo.erro();
+    r.erro = arquivo.erro;
+    r.total = juncao.total();
     return r;
   }
-  if (arquivo.especie() == Especie::vazio)
-    return r;
-  if (arquivo.especie() == Especie::recusado) {
+  const Fechamento fechamento(host, arquivo);
+  if (arquivo.especie == Especie::recusado) {
     r.falha = Falha::ler;
-    r.erro = arquivo.erro();
+    r.erro = arquivo.erro;
+  }
+  if (arquivo.especie == Especie::vazio || arquivo.especie == Especie::recusado) {
+    r.total = juncao.total();
     return r;
   }
-  // The size is only a hint: /proc files report 0, pipes nothing, and a file
-  // may grow or shrink while it is read. One spare byte lets the final read
-  // see the end of the file without growing the block.
-  const bool com_tamanho = arquivo.especie() == Especie::regular && arquivo.tamanho() > 0 &&
-                           arquivo.tamanho() < SIZE_MAX;
-  const std::size_t previsto = com_tamanho ? std::size_t(arquivo.tamanho()) + 1 : reserva_inicial;
-  if (const uint32_t erro = r.bytes.reserva(previsto)) {
-    r.falha = Falha::ler;
-    r.erro = erro;
-    return r;
-  }
-  if (com_tamanho) {
-    r.bytes.define_tamanho(
-        le_partes(arquivo, r, planeja_partes(previsto - 1, nucleos()), ao_ler_parte));
-  }
-  // The rest in order: all of a stream, and whatever a file gained since its
-  // size was taken (usually just the end of file in the spare byte).
-  while (r.falha == Falha::nenhuma) {
-    Bloco &b = r.bytes;
-    if (b.tamanho() == b.capacidade()) {
-      if (const uint32_t erro = b.cresce(b.capacidade() * 2)) {
+
+  // A stream, a small file, or one whose size the host does not give, is
+  // one part read in order on this thread; the processors are only asked
+  // about when there is something to share among them.
+  const bool dividir = arquivo.especie == Especie::regular && arquivo.tamanho > divisao.limiar;
+  const std::vector<Parte> partes =
+      dividir ? planeja_partes(arquivo.tamanho, host.processadores(), divisao)
+              : std::vector<Parte>{{0, sem_fim}};
+  std::vector<std::unique_ptr<ContagemDeParte>> contagens(partes.size());
+  std::vector<Fim> fins(partes.size());
+  em_paralelo(host, partes.size(), [&](std::size_t i) {
+    contagens[i] =
+        std::make_unique<ContagemDeParte>(palavra, partes[i].inicio, divisao.buffer, divisao.alem);
+    fins[i] = le_parte(host, arquivo, *contagens[i], partes[i]);
+  });
+
+  // In file order: each part goes on from where the run so far ends.
+  for (std::size_t i = 0; i < partes.size(); ++i) {
+    const ResumoParte &resumo = contagens[i]->resumo();
+    if (!juncao.junta(resumo)) {
+      // The part's own chain of matches never met the true one in its head:
+      // count it again from where the true chain enters it.
+      const Parte resto{juncao.reentrada(), resumo.inicio + resumo.lidos};
+      ContagemDeParte recontagem(palavra, resto.inicio, divisao.buffer, divisao.alem);
+      const Fim fim = le_parte(host, arquivo, recontagem, resto);
+      juncao.junta_recontada(recontagem.resumo());
+      if (fim.erro) {
         r.falha = Falha::ler;
-        r.erro = erro;
+        r.erro = fim.erro;
         break;
       }
+      // The file changed between the two reads: the run ends where the
+      // second one did.
+      if (juncao.posicao() < resto.fim)
+        break;
     }
-    const std::size_t pos = b.tamanho();
-    const Arquivo::Lido l =
-        arquivo.le(b.dados() + pos, std::min(b.capacidade() - pos, maior_leitura), pos);
-    if (l.erro) {
+    if (fins[i].erro) {
       r.falha = Falha::ler;
-      r.erro = l.erro;
-    }
-    if (l.erro || l.lidos == 0)
+      r.erro = fins[i].erro;
       break;
-    b.define_tamanho(pos + l.lidos);
+    }
+    // A part that found the end of the file before its own end: the file
+    // shrank, and what the parts after it read lies past the end.
+    if (juncao.posicao() < partes[i].fim)
+      break;
   }
+  r.total = juncao.total();
   return r;
 }

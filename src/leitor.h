@@ -1,61 +1,58 @@
-// Reads a whole file into memory, the same way on every host: the host gives
-// only the primitives of plataforma.h (open, read at an offset, reserve and
-// grow memory, threads), and this decides how they are used.
+// Reads a file and counts the word in it as its bytes stream by, the same
+// way on every host: the host gives only the primitives of hospedeiro.h
+// (open, read at an offset, threads), and this decides how they are used.
+// The file is never held: a big one is cut into parts, one per processor,
+// each read by its own thread through one small buffer and counted as it
+// arrives (partes.h); the parts' counts are then joined in file order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
-#include "plataforma.h"
+#include "contador/partes.h"
+#include "hospedeiro.h"
 
 // What failed; the loader's messages name it "open" or "read".
 enum class Falha { nenhuma, abrir, ler };
 
-// On failure `erro` is the host's error code and `bytes` holds what was read
-// before it without a gap.
+// The count over the bytes read: all of them, or those before the failure.
+// On failure `erro` is the host's error code.
 struct Leitura {
-  Bloco bytes;
+  int64_t total = 0;
   Falha falha = Falha::nenhuma;
   uint32_t erro = 0;
 };
 
-// Called by the thread that read a part, as soon as the part is complete,
-// with its bytes and their offset in the file. Only parts read whole and
-// without error are reported, in no set order and possibly at the same time
-// from several threads; the view is valid during the call only. A file that
-// changes while read may end shorter or longer than the parts reported:
-// whatever the caller was not told about, it works out from the result.
-using AoLerParte = std::function<void(std::string_view parte, std::size_t inicio)>;
+// How a file is cut into parts. A file up to `limiar` bytes is one part,
+// counted on the calling thread; above it, one part per processor (at most
+// `maximo_partes`), none under `menor_parte`, each starting on a multiple of
+// `alinhamento`. Tests make these small to cut tiny files.
+struct Divisao {
+  uint64_t limiar = uint64_t(16) << 20;
+  uint64_t menor_parte = uint64_t(8) << 20;
+  uint64_t alinhamento = uint64_t(64) << 10;
+  unsigned maximo_partes = 16;
+  std::size_t buffer = tamanho_do_buffer;
+  std::size_t alem = alem_da_cabeca; // see ContagemDeParte
+};
 
-Leitura le_arquivo_inteiro(std::string_view caminho, const AoLerParte &ao_ler_parte = {});
-
-// How a file of `tamanho` bytes is cut into the parts read at once. A file up
-// to limiar_paralelo is one part; above it, one part per processor (at least
-// two), none under menor_parte, each starting on a 2 MiB boundary.
+// A part's bytes [inicio, fim). The last part has no end: it reads until the
+// end of the file, so whatever the file gained since its size was taken is
+// counted too.
 struct Parte {
-  std::size_t inicio, fim;
+  uint64_t inicio;
+  uint64_t fim;
 };
-std::vector<Parte> planeja_partes(std::size_t tamanho, unsigned processadores);
+inline constexpr uint64_t sem_fim = UINT64_MAX;
+std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
+                                  const Divisao &divisao = {});
 
-// What one part's read came to: the bytes read from its start, and the error
-// that stopped it, or 0.
-struct Trecho {
-  std::size_t lidos = 0;
-  uint32_t erro = 0;
-};
-// How far the parts' content runs from the start without a gap, and the
-// first error on the way. A part that came up short without an error means
-// the file shrank: the parts after it are dropped, since what they read now
-// lies past its end.
-struct Juncao {
-  std::size_t continuo = 0;
-  uint32_t erro = 0;
-};
-Juncao junta_trechos(const std::vector<Parte> &partes, const std::vector<Trecho> &trechos);
-
-inline constexpr std::size_t limiar_paralelo = std::size_t(64) << 20;
-inline constexpr std::size_t menor_parte = std::size_t(32) << 20;
-inline constexpr std::size_t alinhamento_das_partes = std::size_t(2) << 20;
+// Opens `caminho` (a name the host can open as it is) and counts `palavra`
+// in it. The count is always that of one run of bytes from the file's start
+// without a gap: a part counts only if every part before it was read whole;
+// a part that found the file ending early (it shrank) ends the run there,
+// and a read that failed at offset X leaves the count of the bytes before X.
+Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
+                   const PalavraPreparada &palavra, const Divisao &divisao = {});

@@ -5,7 +5,6 @@
 
 #include "carregador.h"
 #include "contador/contador.h"
-#include "contador/partes.h"
 #include "plataforma.h"
 #include "texto.h"
 
@@ -47,13 +46,11 @@ int main(int argc, char **argv) {
   escreve(Fluxo::erro, "\nArquivo: " + warquivo);
   escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
 
-  // A big file is read in parts at once, and each part is counted by the
-  // thread that read it as soon as it is in; the joins are resolved after.
-  ContagemEmPartes contagem(palavra_atual);
-  const Bloco wtexto = ler_arquivo_e_jogar_em_string(
-      apara(maiusculas(warquivo)),
-      [&](std::string_view parte, std::size_t inicio) { contagem.conta_parte(parte, inicio); });
-  const int64_t wnro_ocorrencias = contagem.total(wtexto.vista());
+  // The word is prepared once; the file is counted as it is read, never
+  // held whole, so its content is never a value of the run.
+  const PalavraPreparada palavra(palavra_atual);
+  const int64_t wnro_ocorrencias =
+      ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)), palavra);
 
   escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
                            " ocorrencia(s) de " + palavra_atual + "\n");

@@ -8,17 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "plataforma.h"
-
-// What the lookup asks of the host. The default is the platform seam's own;
-// tests hand in a made-up tree.
-struct Hospedeiro {
-  std::function<Entrada(std::string_view)> consulta = consulta_entrada;
-  std::function<bool(std::string_view, const std::function<void(std::string_view)> &)> lista =
-      lista_diretorio;
-  std::function<std::size_t(std::string_view)> raiz = comprimento_da_raiz;
-  std::function<bool(char)> separador = separa_componentes;
-};
+#include "hospedeiro.h"
 
 // The search stops after this many metadata queries or directory listings,
 // so that a tree full of case variants and links cannot make a run slow: a
@@ -36,4 +26,4 @@ constexpr int limite_listagens = 256;
 // When none does (or the bounds above run out), the path of first choices is
 // returned, missing components as written, so the host reports its own error
 // on it. The root part and the separators stay as written.
-std::string resolve_caixa(std::string_view caminho, const Hospedeiro &host = {});
+std::string resolve_caixa(std::string_view caminho, const Hospedeiro &host = hospedeiro_nativo());

@@ -112,10 +112,7 @@ struct Caminho {
 
 Caminho pela_frente(std::string nome, Nivel nivel) {
   return {nome, 0, SIZE_MAX, [nivel](std::string_view t, std::string_view w) {
-            forca_nivel(nivel);
-            const int64_t n = conta_ocorrencias(t, w);
-            forca_nivel(nivel_detectado());
-            return n;
+            return conta_ocorrencias(t, w, nivel);
           }};
 }
 
@@ -137,7 +134,9 @@ const std::pair<const char *, Nivel> niveis[] = {
 
 // Every method at every level this CPU runs, and Two-Way on its own.
 std::vector<Caminho> caminhos() {
-  std::vector<Caminho> v{{"two_way", 1, SIZE_MAX, conta_duas_vias}};
+  std::vector<Caminho> v{{"two_way", 1, SIZE_MAX, [](std::string_view t, std::string_view w) {
+                            return conta_duas_vias(t, w);
+                          }}};
   for (const auto &[nome, nivel] : niveis) {
     if (!tem(nivel))
       continue;

@@ -285,39 +285,36 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
   EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 
-// ---- Too little memory ---------------------------------------------------------
+// ---- Files larger than the memory the tool may have -----------------------------
 
+// The file is counted as it streams by, never held: one of twice the address
+// space the run may have is counted whole, with no failure text.
 #ifndef QUORVEX_COM_ASAN
 TEST_F(Hostis, FileLargerThanTheMemoryCap) {
   if (sob_lancador())
     GTEST_SKIP();
   {
     std::ofstream f(dir / "grande", std::ios::binary);
-    const std::string bloco(1 << 20, 'u');
+    std::string bloco(1 << 20, 'u');
+    bloco.replace(1000, 4, "uva!");
     for (int i = 0; i < 64; ++i)
       f << bloco;
   }
   Opcoes o;
   o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20)};
-  confere_execucao(
-      dir, {"grande", "u"},
-      junta(eco("grande", "u"), {falha("read", "GRANDE", ENOMEM), resultado("0", "u")}), 0, o);
+  confere_execucao(dir, {"grande", "uva!"}, achou("grande", "uva!", "64"), 64, o);
 }
 
-TEST_F(Hostis, StreamLargerThanTheMemoryCapKeepsWhatWasRead) {
+TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
   if (sob_lancador())
     GTEST_SKIP();
   Opcoes o;
   o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c",
                "exec \"$0\" <(yes u | head -c 67108864) u"};
   const Saidas s = executa(dir, {}, o);
-  EXPECT_TRUE(std::regex_match(s.saida, std::regex("read /DEV/FD/[0-9]+: Cannot allocate memory")))
-      << s.saida;
-  // What was read before the failure is counted: some, not all, of the u's.
-  const long long n = contagem_relatada(s.erro);
-  EXPECT_GT(n, 0);
-  EXPECT_LT(n, 32LL << 20);
-  EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
+  EXPECT_EQ(s.saida, "");
+  EXPECT_EQ(contagem_relatada(s.erro), 32LL << 20);
+  EXPECT_EQ(s.status, status_esperado(32ULL << 20));
 }
 #endif
 

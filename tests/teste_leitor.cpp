@@ -1,105 +1,329 @@
-// The loader on its own: how it cuts a file into parts, that the parts come
-// back whole and in place, and what it does when the file changes under it.
-#include "comum.h"
+// The loader on its own: how it cuts a file into parts, and that the count it
+// gives is always that of one run of bytes from the file's start, over any
+// cut, short reads, failures and files that change while they are read. Most
+// cases read a file made up by a host of the test's own, so that a read can
+// fail at a chosen offset or see the file shrink at a chosen moment.
 #include "leitor.h"
 
-#include <atomic>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
+
+#include "comum.h"
+#include "hospedeiro_de_teste.h"
+#include "referencia.h"
 
 namespace {
 
 using ::PrintTo;
 namespace fs = std::filesystem;
 
-constexpr std::size_t mib = std::size_t(1) << 20;
+constexpr uint64_t mib = uint64_t(1) << 20;
 
 // ---- The cut ----------------------------------------------------------------
 
 struct CasoCorte {
   const char *nome;
-  std::size_t tamanho;
+  uint64_t tamanho;
 };
 
 class Corte : public testing::TestWithParam<CasoCorte> {};
 
-// Every size against every machine: the parts cover the file exactly, start
-// on 2 MiB boundaries, and there are at least two above the threshold and
-// never more than the processors (or two) allow.
+// Every size against every machine: the parts tile the file from 0, the last
+// one open-ended; each starts aligned; there are several only above the
+// threshold, never more than the processors or the cap, never under the
+// smallest part; one processor reads the file as one part.
 TEST_P(Corte, PartsTileTheFile) {
-  const std::size_t tamanho = GetParam().tamanho;
+  const uint64_t tamanho = GetParam().tamanho;
+  const Divisao d;
   for (unsigned processadores : {1u, 2u, 3u, 8u, 64u, 1000u}) {
     SCOPED_TRACE(processadores);
     const std::vector<Parte> partes = planeja_partes(tamanho, processadores);
     ASSERT_FALSE(partes.empty());
     EXPECT_EQ(partes.front().inicio, 0u);
-    EXPECT_EQ(partes.back().fim, tamanho);
+    EXPECT_EQ(partes.back().fim, sem_fim);
     for (std::size_t i = 0; i < partes.size(); ++i) {
-      EXPECT_EQ(partes[i].inicio % alinhamento_das_partes, 0u) << i;
+      EXPECT_EQ(partes[i].inicio % d.alinhamento, 0u) << i;
       if (i > 0) {
         EXPECT_EQ(partes[i].inicio, partes[i - 1].fim) << i;
       }
-      if (partes.size() > 1) {
-        EXPECT_GE(partes[i].fim - partes[i].inicio, menor_parte) << i;
+      if (i + 1 < partes.size()) {
+        EXPECT_GE(partes[i].fim - partes[i].inicio, d.menor_parte) << i;
       }
     }
-    if (tamanho <= limiar_paralelo) {
+    if (partes.size() > 1) {
+      EXPECT_GE(tamanho - partes.back().inicio, d.menor_parte);
+    }
+    EXPECT_LE(partes.size(), std::min(processadores, d.maximo_partes));
+    if (tamanho <= d.limiar || processadores == 1) {
       EXPECT_EQ(partes.size(), 1u);
     } else {
       EXPECT_GE(partes.size(), 2u);
     }
-    EXPECT_LE(partes.size(), std::max(2u, processadores));
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Corte,
                          testing::Values(CasoCorte{"Empty", 0}, CasoCorte{"OneByte", 1},
-                                         CasoCorte{"AtTheThreshold", limiar_paralelo},
-                                         CasoCorte{"JustAboveTheThreshold", limiar_paralelo + 1},
+                                         CasoCorte{"AtTheThreshold", Divisao{}.limiar},
+                                         CasoCorte{"JustAboveTheThreshold", Divisao{}.limiar + 1},
                                          CasoCorte{"OddSize", 100 * mib + 12345},
                                          CasoCorte{"OneGiB", 1024 * mib},
-                                         CasoCorte{"OneGiBAndAByte", 1024 * mib + 1},
-                                         CasoCorte{"FortyGiB", std::size_t(40) << 30}),
+                                         CasoCorte{"FortyGiB", uint64_t(40) << 30}),
                          nome_do_caso<CasoCorte>);
 
-// ---- Putting the parts together -----------------------------------------------
+// ---- A made-up file ----------------------------------------------------------
 
-struct CasoJuncao {
-  const char *nome;
-  std::vector<Trecho> trechos; // for three parts of 10 bytes
-  std::size_t continuo;
+// Cuts a few hundred bytes into parts of a few dozen, read through buffers
+// of a few bytes.
+Divisao divisao_miuda() {
+  Divisao d;
+  d.limiar = 64;
+  d.menor_parte = 40;
+  d.alinhamento = 4;
+  d.buffer = 5;
+  d.alem = 6;
+  return d;
+}
+
+// A host holding one file, "f", whose reads can be shaped.
+struct ArquivoFeito {
+  std::string conteudo;
+  Especie especie = Especie::regular;
+  int64_t tamanho_informado = -1; // -1: the content's size
+  uint64_t falha_em = UINT64_MAX; // reads fail at this offset...
+  uint32_t erro = EIO;            // ...with this code
+  std::size_t maximo_por_leitura = SIZE_MAX;
+  unsigned processadores = 4;
+
+  // The position of a stream, which ignores offsets.
+  std::mutex trava;
+  uint64_t cursor = 0;
+
+  HospedeiroDeTeste host;
+
+  ArquivoFeito() {
+    host.ao_contar_processadores = [this] { return processadores; };
+    host.ao_abrir = [this](std::string_view nome) {
+      Aberto a;
+      if (nome != "f") {
+        a.erro = ENOENT;
+        return a;
+      }
+      a.alca = 7;
+      a.especie = especie;
+      a.erro = especie == Especie::recusado ? EPERM : 0;
+      if (especie == Especie::regular)
+        a.tamanho = tamanho_informado >= 0 ? uint64_t(tamanho_informado) : conteudo.size();
+      return a;
+    };
+    host.ao_fechar = [](const Aberto &) {};
+    host.ao_ler = [this](const Aberto &, char *destino, std::size_t n, uint64_t pos) {
+      return le(destino, n, pos);
+    };
+  }
+
+  Lido le(char *destino, std::size_t n, uint64_t pos) {
+    if (especie == Especie::fluxo) {
+      std::lock_guard<std::mutex> g(trava);
+      pos = cursor;
+      const Lido l = le_em(destino, n, pos);
+      cursor += l.lidos;
+      return l;
+    }
+    return le_em(destino, n, pos);
+  }
+
+  // A read stops short of the failing offset and fails when it starts there,
+  // as at a bad sector or a locked region.
+  Lido le_em(char *destino, std::size_t n, uint64_t pos) {
+    if (pos == falha_em)
+      return {0, erro};
+    if (pos >= conteudo.size())
+      return {};
+    n = std::min({n, maximo_por_leitura, std::size_t(conteudo.size() - pos)});
+    if (pos < falha_em && falha_em < pos + n)
+      n = std::size_t(falha_em - pos);
+    std::memcpy(destino, conteudo.data() + pos, n);
+    return {n, 0};
+  }
+};
+
+// Bytes over a small alphabet, so that matches of every word below abound
+// and overlap, with two- and three-byte characters for the empty word.
+std::string texto_de_teste(std::size_t n) {
+  static const char *const simbolos[] = {"a", "b", "a", "\xC3\xA7", "a", "\xE2\x82\xAC"};
+  std::string s;
+  for (std::size_t i = 0; s.size() < n; ++i)
+    s += simbolos[(i * 7 + i / 5) % 6];
+  s.resize(n);
+  return s;
+}
+
+const std::vector<std::string> palavras = {"a", "ab", "aa", "aba", "\xC3\xA7", ""};
+
+struct CasoFeito {
+  std::string nome;
+  std::function<void(ArquivoFeito &)> prepara;
+  std::size_t contados; // the bytes the count must cover
+  Falha falha;
   uint32_t erro;
 };
 
-class Juncoes : public testing::TestWithParam<CasoJuncao> {};
+class Feito : public testing::TestWithParam<CasoFeito> {};
 
-// Only the content up to the first short or failed part counts: what later
-// parts read would otherwise follow a gap of bytes never read.
-TEST_P(Juncoes, ContentRunsToTheFirstShortOrFailedPart) {
-  const std::vector<Parte> partes = {{0, 10}, {10, 20}, {20, 30}};
-  const Juncao j = junta_trechos(partes, GetParam().trechos);
-  EXPECT_EQ(j.continuo, GetParam().continuo);
-  EXPECT_EQ(j.erro, GetParam().erro);
+TEST_P(Feito, CountsTheBytesBeforeTheEnd) {
+  const CasoFeito &c = GetParam();
+  for (const bool com_fios : {true, false}) {
+    for (const std::string &w : palavras) {
+      SCOPED_TRACE("word \"" + w + "\"" + (com_fios ? " threads" : " one thread"));
+      ArquivoFeito f;
+      f.conteudo = texto_de_teste(500);
+      f.host.sem_fios = !com_fios;
+      c.prepara(f);
+      const PalavraPreparada palavra(w);
+      const Leitura r = le_e_conta(f.host, "f", palavra, divisao_miuda());
+      EXPECT_EQ(r.falha, c.falha);
+      EXPECT_EQ(r.erro, c.erro);
+      EXPECT_EQ(r.total,
+                ocorrencias_ingenuas(std::string_view(f.conteudo).substr(0, c.contados), w));
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, Juncoes,
-    testing::Values(CasoJuncao{"AllWhole", {{10, 0}, {10, 0}, {10, 0}}, 30, 0},
-                    CasoJuncao{"FirstShortLaterWhole", {{4, 0}, {10, 0}, {10, 0}}, 4, 0},
-                    CasoJuncao{"MiddleShort", {{10, 0}, {7, 0}, {10, 0}}, 17, 0},
-                    CasoJuncao{"LastShort", {{10, 0}, {10, 0}, {0, 0}}, 20, 0},
-                    CasoJuncao{"FirstFailsLaterWhole", {{3, 5}, {10, 0}, {10, 0}}, 3, 5},
-                    CasoJuncao{"LaterFailsAfterAShortOne", {{10, 0}, {2, 0}, {1, 9}}, 12, 0},
-                    CasoJuncao{"LastFails", {{10, 0}, {10, 0}, {6, 5}}, 26, 5}),
-    nome_do_caso<CasoJuncao>);
+    Tabela, Feito,
+    testing::Values(CasoFeito{"WholeFileInParts", [](ArquivoFeito &) {}, 500, Falha::nenhuma, 0},
+                    CasoFeito{"OneProcessor", [](ArquivoFeito &f) { f.processadores = 1; }, 500,
+                              Falha::nenhuma, 0},
+                    CasoFeito{"ShortReads", [](ArquivoFeito &f) { f.maximo_por_leitura = 2; }, 500,
+                              Falha::nenhuma, 0},
+                    CasoFeito{"FailsInTheFirstPart", [](ArquivoFeito &f) { f.falha_em = 37; }, 37,
+                              Falha::ler, EIO},
+                    CasoFeito{"FailsAtTheFirstByte", [](ArquivoFeito &f) { f.falha_em = 0; }, 0,
+                              Falha::ler, EIO},
+                    CasoFeito{"FailsExactlyAtACut", [](ArquivoFeito &f) { f.falha_em = 124; }, 124,
+                              Falha::ler, EIO},
+                    CasoFeito{"FailsInTheLastPart",
+                              [](ArquivoFeito &f) {
+                                f.falha_em = 499;
+                                f.erro = EACCES;
+                              },
+                              499, Falha::ler, EACCES},
+                    // The size was taken before the file grew: the last part reads on.
+                    CasoFeito{"GrewAfterItsSizeWasTaken",
+                              [](ArquivoFeito &f) { f.tamanho_informado = 130; }, 500,
+                              Falha::nenhuma, 0},
+                    // It shrank before the parts were read: the first part that meets
+                    // the end ends the run; the parts after it read nothing.
+                    CasoFeito{"ShrankBeforeItWasRead",
+                              [](ArquivoFeito &f) {
+                                f.tamanho_informado = 2000;
+                                f.conteudo.resize(300);
+                              },
+                              300, Falha::nenhuma, 0},
+                    CasoFeito{"Stream", [](ArquivoFeito &f) { f.especie = Especie::fluxo; }, 500,
+                              Falha::nenhuma, 0},
+                    CasoFeito{"StreamThatFails",
+                              [](ArquivoFeito &f) {
+                                f.especie = Especie::fluxo;
+                                f.falha_em = 203;
+                              },
+                              203, Falha::ler, EIO},
+                    CasoFeito{"RefusedDevice",
+                              [](ArquivoFeito &f) { f.especie = Especie::recusado; }, 0, Falha::ler,
+                              EPERM},
+                    CasoFeito{"EmptyDevice", [](ArquivoFeito &f) { f.especie = Especie::vazio; }, 0,
+                              Falha::nenhuma, 0}),
+    nome_do_caso<CasoFeito>);
 
-// ---- Reading --------------------------------------------------------------------
+TEST(Feito, OpenFailureCountsNothing) {
+  ArquivoFeito f;
+  for (const std::string &w : palavras) {
+    const PalavraPreparada palavra(w);
+    const Leitura r = le_e_conta(f.host, "outro", palavra, divisao_miuda());
+    EXPECT_EQ(r.falha, Falha::abrir);
+    EXPECT_EQ(r.erro, uint32_t(ENOENT));
+    EXPECT_EQ(r.total, w.empty() ? 1 : 0) << w;
+  }
+}
 
-class Leitor : public testing::Test {
+// The file shrinks below a cut and grows back with other bytes while its
+// parts are read: the later parts read the old bytes, then the first part
+// meets the end of the file and, were it to read on, the new content. The
+// count is that of the bytes before that end only; the word, which only the
+// later parts held, is not counted. The order is fixed by running every task
+// on one thread, the later parts first.
+TEST(Mudanca, ShrinksBelowACutThenGrowsBack) {
+  ArquivoFeito f;
+  f.host.sem_fios = true;
+  f.conteudo = std::string(100, 'x') + std::string(400, 'y');
+  for (std::size_t i = 150; i < 480; i += 10)
+    f.conteudo.replace(i, 4, "alvo");
+  const std::string novo = std::string(500, 'z');
+  bool encolheu = false;
+  f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) -> Lido {
+    if (pos == 0)
+      return f.le(destino, n, pos);
+    if (pos < 100 && !encolheu) {
+      // The first part past its first read: the file has shrunk to `pos`...
+      encolheu = true;
+      return {};
+    }
+    if (encolheu) {
+      // ...and has grown back with new bytes.
+      std::memcpy(destino, novo.data(), std::min(n, novo.size()));
+      return {std::min(n, novo.size()), 0};
+    }
+    return f.le(destino, n, pos);
+  };
+  const PalavraPreparada palavra("alvo");
+  Divisao d = divisao_miuda();
+  d.buffer = 64;
+  const Leitura r = le_e_conta(f.host, "f", palavra, d);
+  EXPECT_TRUE(encolheu);
+  EXPECT_EQ(r.falha, Falha::nenhuma);
+  EXPECT_EQ(r.total, 0);
+}
+
+// A word with a border over periodic text, cut where the chains cannot meet:
+// the part is read a second time, and if the file has shrunk by then the
+// run ends where that second read did.
+TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
+  for (const uint64_t fim_na_releitura : {uint64_t(500), uint64_t(300)}) {
+    SCOPED_TRACE(fim_na_releitura);
+    ArquivoFeito f;
+    f.conteudo = std::string(500, 'a');
+    f.host.sem_fios = true;
+    // The chain of matches from 0 crosses the cut with the match [249, 252),
+    // so the second part is read again from 252, and finds the file shorter.
+    bool relendo = false;
+    f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) -> Lido {
+      relendo = relendo || pos == 252;
+      if (relendo && pos >= fim_na_releitura)
+        return {};
+      if (relendo)
+        n = std::min<std::size_t>(n, fim_na_releitura - pos);
+      return f.le(destino, n, pos);
+    };
+    Divisao d = divisao_miuda();
+    d.alinhamento = 1;
+    d.buffer = 1000;
+    d.alem = 8;
+    f.processadores = 2; // parts [0, 250) and [250, end): the chain enters at 251
+    const PalavraPreparada palavra("aaa");
+    const Leitura r = le_e_conta(f.host, "f", palavra, d);
+    EXPECT_TRUE(relendo);
+    EXPECT_EQ(r.falha, Falha::nenhuma);
+    EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo.substr(0, fim_na_releitura), "aaa"));
+  }
+}
+
+// ---- The native host -------------------------------------------------------------
+
+class Nativo : public testing::Test {
 protected:
   void SetUp() override {
     const auto *info = testing::UnitTest::GetInstance()->current_test_info();
@@ -109,148 +333,77 @@ protected:
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-
-  // Bytes that differ from their neighbours and from zero, so that a part
-  // read to the wrong place or a gap left unfilled shows.
-  static std::string conteudo(std::size_t n) {
-    std::string s(n, '\0');
-    for (std::size_t i = 0; i < n; ++i)
-      s[i] = char('A' + (i * 7 + i / 4093) % 53);
-    return s;
-  }
-
   fs::path dir;
 };
 
-struct Relato {
-  std::size_t inicio, tamanho;
-  bool bytes_certos;
-};
-
-// Every part is reported once, by the thread that read it, with the bytes
-// that lie at its offset in the file.
-TEST_F(Leitor, EachPartIsReportedOnceWithItsBytes) {
-  for (const std::size_t tamanho : {std::size_t(1000), 70 * mib + 4321}) {
-    SCOPED_TRACE(tamanho);
-    const std::string original = conteudo(tamanho);
-    escreve_arquivo(dir / "f", original);
-    std::mutex trava;
-    std::vector<Relato> relatos;
-    const Leitura r =
-        le_arquivo_inteiro((dir / "f").string(), [&](std::string_view parte, std::size_t inicio) {
-          const bool certos = parte == std::string_view(original).substr(inicio, parte.size());
-          std::lock_guard<std::mutex> g(trava);
-          relatos.push_back({inicio, parte.size(), certos});
-        });
-    ASSERT_EQ(r.falha, Falha::nenhuma);
-    EXPECT_TRUE(r.bytes.vista() == original);
-    std::sort(relatos.begin(), relatos.end(),
-              [](const Relato &a, const Relato &b) { return a.inicio < b.inicio; });
-    const std::vector<Parte> partes = planeja_partes(tamanho, nucleos());
-    ASSERT_EQ(relatos.size(), partes.size());
-    for (std::size_t i = 0; i < partes.size(); ++i) {
-      EXPECT_EQ(relatos[i].inicio, partes[i].inicio);
-      EXPECT_EQ(relatos[i].tamanho, partes[i].fim - partes[i].inicio);
-      EXPECT_TRUE(relatos[i].bytes_certos) << "part at " << relatos[i].inicio;
-    }
+// A real file cut into many parts, each read by a real thread.
+TEST_F(Nativo, PartsOnRealThreads) {
+  const std::string conteudo = texto_de_teste(3 * mib + 11);
+  escreve_arquivo(dir / "f", conteudo);
+  Divisao d;
+  d.limiar = 64 << 10;
+  d.menor_parte = 256 << 10;
+  d.alinhamento = 4096;
+  d.buffer = 10007;
+  HospedeiroDeTeste host;
+  host.ao_contar_processadores = [] { return 8u; };
+  for (const std::string &w : palavras) {
+    const PalavraPreparada palavra(w);
+    const Leitura r = le_e_conta(host, (dir / "f").string(), palavra, d);
+    EXPECT_EQ(r.falha, Falha::nenhuma);
+    EXPECT_EQ(r.total, ocorrencias_ingenuas(conteudo, w)) << w;
   }
 }
 
-// What is appended once the parts are in is read too, however far past the
-// spare byte it goes: the block has to grow.
-TEST_F(Leitor, FileThatGrowsAfterItsSizeWasTaken) {
-  const std::string original = conteudo(70 * mib);
-  const std::string acrescimo = conteudo(3 * mib + 17);
-  escreve_arquivo(dir / "f", original);
-  std::atomic<bool> feito = false;
-  const Leitura r = le_arquivo_inteiro((dir / "f").string(), [&](std::string_view, std::size_t) {
-    if (!feito.exchange(true))
-      std::ofstream(dir / "f", std::ios::binary | std::ios::app) << acrescimo;
-  });
-  ASSERT_EQ(r.falha, Falha::nenhuma);
-  ASSERT_EQ(r.bytes.tamanho(), original.size() + acrescimo.size());
-  EXPECT_TRUE(r.bytes.vista() == original + acrescimo);
-}
-
-// A file cut short while its parts are read comes back no shorter than what
-// was left and no longer than it was, with what was left in place. Past the
-// cut each byte is the old one or a zero: a read racing the truncation may
-// be handed the zeroed tail of the file's pages, which is what the file held
-// at that moment. A part kept after a short one, or put in the wrong place,
-// shows as other bytes.
-TEST_F(Leitor, FileThatShrinksWhileItsPartsAreRead) {
-  const std::string original = conteudo(100 * mib);
-  const std::size_t restante = 5 * mib + 3;
-  for (int vez = 0; vez < 3; ++vez) {
-    escreve_arquivo(dir / "f", original);
-    std::atomic<bool> feito = false;
-    const Leitura r = le_arquivo_inteiro((dir / "f").string(), [&](std::string_view, std::size_t) {
-      if (!feito.exchange(true)) {
-        ASSERT_EQ(truncate((dir / "f").c_str(), off_t(restante)), 0);
-      }
-    });
-    ASSERT_EQ(r.falha, Falha::nenhuma);
-    const std::string_view v = r.bytes.vista();
-    ASSERT_GE(v.size(), restante);
-    EXPECT_LE(v.size(), original.size());
-    EXPECT_TRUE(v.substr(0, restante) == std::string_view(original).substr(0, restante));
-    std::size_t i = restante;
-    while (i < v.size() && (v[i] == original[i] || v[i] == '\0'))
-      ++i;
-    EXPECT_EQ(i, v.size()) << "a byte that was never in the file at " << i;
-  }
-}
-
-// A stream has no size: the block starts small and grows as it fills.
-TEST_F(Leitor, StreamOfUnknownSize) {
+TEST_F(Nativo, StreamOfUnknownSize) {
   int canos[2];
   ASSERT_EQ(pipe(canos), 0);
-  const std::string original = conteudo(3 * mib + 5);
+  const std::string conteudo = texto_de_teste(3 * mib + 5);
   std::thread escritor([&] {
-    for (std::size_t i = 0; i < original.size();) {
-      const ssize_t n = write(canos[1], original.data() + i, original.size() - i);
+    for (std::size_t i = 0; i < conteudo.size();) {
+      const ssize_t n = write(canos[1], conteudo.data() + i, conteudo.size() - i);
       if (n <= 0)
         break;
       i += std::size_t(n);
     }
     close(canos[1]);
   });
-  const Leitura r = le_arquivo_inteiro("/dev/fd/" + std::to_string(canos[0]));
+  const PalavraPreparada palavra("aba");
+  const Leitura r = le_e_conta(hospedeiro_nativo(), "/dev/fd/" + std::to_string(canos[0]), palavra);
   escritor.join();
   close(canos[0]);
-  ASSERT_EQ(r.falha, Falha::nenhuma);
-  EXPECT_TRUE(r.bytes.vista() == original) << r.bytes.tamanho() << " bytes";
+  EXPECT_EQ(r.falha, Falha::nenhuma);
+  EXPECT_EQ(r.total, ocorrencias_ingenuas(conteudo, "aba"));
 }
 
-struct CasoFalha {
-  const char *nome;
-  std::string caminho;
-  Falha falha;
-  uint32_t erro;
-};
+// Files under /proc say their size is 0 and still have content.
+TEST_F(Nativo, RegularFileOfSizeZeroIsReadToItsEnd) {
+  const PalavraPreparada palavra("VmRSS:");
+  const Leitura r = le_e_conta(hospedeiro_nativo(), "/proc/self/status", palavra);
+  EXPECT_EQ(r.falha, Falha::nenhuma);
+  EXPECT_EQ(r.total, 1);
+}
 
-TEST_F(Leitor, FailuresNameWhatFailed) {
+TEST_F(Nativo, FailuresNameWhatFailed) {
   fs::create_directories(dir / "pasta");
-  const CasoFalha casos[] = {
+  struct {
+    const char *nome;
+    std::string caminho;
+    Falha falha;
+    uint32_t erro;
+  } const casos[] = {
       {"missing", (dir / "nada").string(), Falha::abrir, ENOENT},
       {"directory", (dir / "pasta").string(), Falha::ler, EISDIR},
       {"embedded NUL", std::string("/etc/passwd\0x", 13), Falha::abrir, EINVAL},
   };
-  for (const CasoFalha &c : casos) {
+  const PalavraPreparada palavra("");
+  for (const auto &c : casos) {
     SCOPED_TRACE(c.nome);
-    const Leitura r = le_arquivo_inteiro(c.caminho);
+    const Leitura r = le_e_conta(hospedeiro_nativo(), c.caminho, palavra);
     EXPECT_EQ(r.falha, c.falha);
     EXPECT_EQ(r.erro, c.erro);
-    EXPECT_EQ(r.bytes.tamanho(), 0u);
+    EXPECT_EQ(r.total, 1);
   }
-}
-
-// Files under /proc say their size is 0 and still have content.
-TEST_F(Leitor, RegularFileOfSizeZeroIsReadToItsEnd) {
-  const Leitura r = le_arquivo_inteiro("/proc/self/status");
-  ASSERT_EQ(r.falha, Falha::nenhuma);
-  EXPECT_EQ(r.bytes.vista().substr(0, 5), "Name:");
-  EXPECT_NE(r.bytes.vista().find("\nVmRSS:"), std::string_view::npos);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "hospedeiro_de_teste.h"
 #include "resolve_caixa.h"
 
 namespace fs = std::filesystem;
@@ -114,9 +115,8 @@ struct HostFalso {
 
   bool sep(char c) const { return c == '/' || (estilo_windows && c == '\\'); }
 
-  Hospedeiro hospedeiro() {
-    Hospedeiro h;
-    h.consulta = [this](std::string_view c) {
+  void prepara(HospedeiroDeTeste &h) {
+    h.ao_consultar = [this](std::string_view c) {
       ++consultas;
       std::string k(c);
       while (k.size() > 1 && sep(k.back()))
@@ -124,7 +124,7 @@ struct HostFalso {
       const auto it = entradas.find(k);
       return it == entradas.end() ? Entrada::inexistente : it->second;
     };
-    h.lista = [this](std::string_view d, const std::function<void(std::string_view)> &cada) {
+    h.ao_listar = [this](std::string_view d, const std::function<void(std::string_view)> &cada) {
       ++listagens;
       for (const auto &[k, e] : entradas) {
         if (k.size() <= d.size() || k.compare(0, d.size(), d) != 0)
@@ -135,9 +135,9 @@ struct HostFalso {
       }
       return true;
     };
-    h.separador = [this](char c) { return sep(c); };
+    h.ao_separar = [this](char c) { return sep(c); };
     // Drives ("C:") and shares ("\\server\share") as Windows writes them.
-    h.raiz = [this](std::string_view c) -> std::size_t {
+    h.ao_pedir_raiz = [this](std::string_view c) -> std::size_t {
       if (!estilo_windows)
         return 0;
       if (c.size() >= 2 && sep(c[0]) && sep(c[1])) {
@@ -154,7 +154,6 @@ struct HostFalso {
       }
       return c.size() >= 2 && c[1] == ':' ? 2 : 0;
     };
-    return h;
   }
 };
 
@@ -176,7 +175,9 @@ TEST_P(ResolveFalso, FindsTheFile) {
   f.estilo_windows = GetParam().estilo_windows;
   for (const auto &[k, e] : GetParam().entradas)
     f.entradas[k] = e;
-  EXPECT_EQ(resolve_caixa(GetParam().busca, f.hospedeiro()), GetParam().esperado);
+  HospedeiroDeTeste h;
+  f.prepara(h);
+  EXPECT_EQ(resolve_caixa(GetParam().busca, h), GetParam().esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,15 +245,15 @@ INSTANTIATE_TEST_SUITE_P(
 // let the first choices stand.
 TEST(ResolveLimite, CaseVariantsAtEveryLevelCannotMakeItSlow) {
   int consultas = 0, listagens = 0;
-  Hospedeiro h;
+  HospedeiroDeTeste h;
   auto so_as = [](std::string_view c) {
     return std::all_of(c.begin(), c.end(), [](char x) { return x == 'a' || x == 'A' || x == '/'; });
   };
-  h.consulta = [&](std::string_view c) {
+  h.ao_consultar = [&](std::string_view c) {
     ++consultas;
     return so_as(c) ? Entrada::diretorio : Entrada::inexistente;
   };
-  h.lista = [&](std::string_view d, const std::function<void(std::string_view)> &cada) {
+  h.ao_listar = [&](std::string_view d, const std::function<void(std::string_view)> &cada) {
     ++listagens;
     if (!so_as(d))
       return false;
@@ -260,8 +261,8 @@ TEST(ResolveLimite, CaseVariantsAtEveryLevelCannotMakeItSlow) {
     cada("a");
     return true;
   };
-  h.raiz = [](std::string_view) { return std::size_t(0); };
-  h.separador = [](char c) { return c == '/'; };
+  h.ao_pedir_raiz = [](std::string_view) { return std::size_t(0); };
+  h.ao_separar = [](char c) { return c == '/'; };
   std::string busca;
   for (int i = 0; i < 30; ++i)
     busca += "A/";

@@ -7,25 +7,11 @@
 #include <string_view>
 
 #include "contador.h"
-#include "duas_vias.h"
-
-// Instruction-set levels, in increasing order.
-enum class Nivel { escalar, sse2, avx2 };
-
-// The best level this CPU and this build run.
-Nivel nivel_detectado();
-// The level the front uses now.
-Nivel nivel_atual();
-// Caps the front at `nivel` (clamped to what the CPU runs); tests use it to
-// reach every path through the public entry points.
-void forca_nivel(Nivel nivel);
-
-// Bytes the pair prefilter may spend verifying false candidates, on top of a
-// few bytes per byte scanned, before it hands the rest of the text to
-// Two-Way. Tests pass 0 to make the hand-over happen early and often.
-constexpr uint64_t folga_padrao = uint64_t(1) << 16;
 
 // The entry points below run at `nivel`, clamped to nivel_detectado().
+
+// The front itself, as conta_ocorrencias, at a chosen level.
+int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nivel nivel);
 
 // One-byte words: a plain count of the byte.
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel);

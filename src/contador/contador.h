@@ -1,10 +1,69 @@
 // The counter: the two counts the run needs. Both go through one front
 // (frente.cpp), which picks the method by the word and the instruction-set
-// level by what this CPU runs.
+// level by what this CPU runs, once per word: a PalavraPreparada is to a
+// word what a compiled pattern is to a regular expression, built once and
+// then shared read-only by every thread that counts with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+
+#include "duas_vias.h"
+#include "par.h"
+
+// Instruction-set levels, in increasing order.
+enum class Nivel { escalar, sse2, avx2 };
+
+// The best level this CPU and this build run.
+Nivel nivel_detectado();
+
+// What a count over one stretch of text found: how many leftmost,
+// non-overlapping matches, and where the last one ends (0 when none), which
+// is where the greedy chain may start again. Only a word with a border needs
+// `proximo` (no other can have a match overlapping the last one), and only
+// for such words is it kept: elsewhere it may be less, down to 0.
+struct Achados {
+  int64_t total = 0;
+  std::size_t proximo = 0;
+};
+
+// Whether some proper prefix of `palavra` is also its suffix, i.e. whether
+// two of its occurrences can overlap ("aa", "aba", "e de e").
+bool tem_borda(std::string_view palavra);
+
+class PalavraPreparada {
+public:
+  // The word is copied. `nivel` is clamped to nivel_detectado(); `folga` is
+  // what the pair prefilter may spend on false candidates before handing
+  // over to Two-Way (tests make it 0 to force the hand-over).
+  explicit PalavraPreparada(std::string_view palavra, Nivel nivel = nivel_detectado(),
+                            uint64_t folga = folga_padrao);
+  // The plan points into the word's own bytes: never copied or moved.
+  PalavraPreparada(const PalavraPreparada &) = delete;
+  PalavraPreparada &operator=(const PalavraPreparada &) = delete;
+
+  std::string_view palavra() const { return palavra_; }
+  std::size_t tamanho() const { return palavra_.size(); }
+  bool vazia() const { return palavra_.empty(); }
+  bool com_borda() const { return com_borda_; }
+
+  // Counts greedily from the start of `texto`. For the empty word, `total`
+  // is the number of characters of `texto` (without the final plus one) and
+  // `proximo` is 0.
+  Achados conta(std::string_view texto) const;
+
+private:
+  enum class Metodo { caracteres, byte, par };
+  std::string palavra_;
+  Metodo metodo_;
+  Nivel nivel_;
+  uint64_t folga_;
+  bool com_borda_;
+  PlanoPar plano_{};
+  Fatoracao fatoracao_;
+};
 
 // Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.
 // The empty word counts the characters of `texto` plus one.
@@ -12,5 +71,5 @@ int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra);
 // Number of characters: a well-formed UTF-8 sequence is one, and so is each
 // byte that is not part of one.
 int64_t conta_caracteres(std::string_view texto);
-// A text that arrives in parts, each counted as soon as it is read and the
-// joins resolved at the end, is counted by ContagemEmPartes (partes.h).
+// A file is counted as it streams by, in parts on several threads, by
+// ContagemDeParte and the joins of partes.h.

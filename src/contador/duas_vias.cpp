@@ -28,14 +28,6 @@ uint64_t carrega_64(const Byte *p) {
   return v;
 }
 
-// Two-Way's critical factorisation: where the word splits into a left and a
-// right part, and the period that drives its shifts.
-struct Fatoracao {
-  std::size_t l;       // length of the left part
-  std::size_t periodo; // shift after a right-part match
-  bool periodica;      // the left part recurs one period later: keep memory
-};
-
 // Start of the maximal suffix of w under the byte order (or its reverse when
 // `inverso`), and that suffix's period.
 std::size_t sufixo_maximo(const Byte *w, std::size_t m, bool inverso, std::size_t &periodo) {
@@ -62,17 +54,6 @@ std::size_t sufixo_maximo(const Byte *w, std::size_t m, bool inverso, std::size_
   }
   periodo = std::size_t(p);
   return std::size_t(ms + 1);
-}
-
-Fatoracao fatora(const Byte *w, std::size_t m) {
-  std::size_t p1, p2;
-  const std::size_t l1 = sufixo_maximo(w, m, false, p1);
-  const std::size_t l2 = sufixo_maximo(w, m, true, p2);
-  Fatoracao f{l1 >= l2 ? l1 : l2, l1 >= l2 ? p1 : p2, false};
-  f.periodica = f.periodo < m && std::memcmp(w, w + f.periodo, f.l) == 0;
-  if (!f.periodica)
-    f.periodo = std::max(f.l, m - f.l) + 1;
-  return f;
 }
 
 // Next alignment from `j` at which the right part's first byte lines up, or
@@ -166,18 +147,37 @@ std::size_t primeira_diferenca(const Byte *w, const Byte *t, std::size_t i, std:
 
 } // namespace
 
+Fatoracao fatora(std::string_view palavra) {
+  const Byte *w = reinterpret_cast<const Byte *>(palavra.data());
+  const std::size_t m = palavra.size();
+  if (m == 0)
+    return {};
+  std::size_t p1, p2;
+  const std::size_t l1 = sufixo_maximo(w, m, false, p1);
+  const std::size_t l2 = sufixo_maximo(w, m, true, p2);
+  Fatoracao f{l1 >= l2 ? l1 : l2, l1 >= l2 ? p1 : p2, false};
+  f.periodica = f.periodo < m && std::memcmp(w, w + f.periodo, f.l) == 0;
+  if (!f.periodica)
+    f.periodo = std::max(f.l, m - f.l) + 1;
+  return f;
+}
+
+int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
+  return conta_duas_vias(texto, palavra, fatora(palavra)).total;
+}
+
 // Two-Way, counting leftmost non-overlapping matches: after each match the
 // search simply starts afresh at the match's end, so every byte is still
 // examined a bounded number of times.
-int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
+ContagemDuasVias conta_duas_vias(std::string_view texto, std::string_view palavra,
+                                 const Fatoracao &f) {
   const Byte *t = reinterpret_cast<const Byte *>(texto.data());
   const Byte *w = reinterpret_cast<const Byte *>(palavra.data());
   const std::size_t n = texto.size(), m = palavra.size();
+  ContagemDuasVias r;
   if (m == 0 || n < m)
-    return 0;
-  const Fatoracao f = fatora(w, m);
+    return r;
   const std::size_t l = f.l;
-  int64_t total = 0;
   std::size_t j = 0;
   std::size_t memoria = 0; // bytes of the word known to match at j already
   while (j + m <= n) {
@@ -195,13 +195,14 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
     while (i > memoria && w[i - 1] == t[j + i - 1])
       --i;
     if (i <= memoria) {
-      ++total;
+      ++r.total;
       j += m;
+      r.proximo = j;
       memoria = 0;
     } else {
       j += f.periodo;
       memoria = f.periodica ? m - f.periodo : 0;
     }
   }
-  return total;
+  return r;
 }

@@ -11,11 +11,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "caminhos.h"
 #include "contador.h"
 #include "duas_vias.h"
 #include "nucleos.h"
+#include "par.h"
 
 // Building with -DQUORVEX_X86=0 tries the portable paths on an x86 machine.
 #ifndef QUORVEX_X86
@@ -41,11 +43,6 @@ Nivel detecta() {
 #endif
 }
 
-Nivel &nivel_vigente() {
-  static Nivel nivel = nivel_detectado();
-  return nivel;
-}
-
 // The kernel for the level, which the caller has already clamped.
 int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
 #if QUORVEX_X86
@@ -58,22 +55,28 @@ int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
   return conta_byte_escalar(texto, alvo);
 }
 
-int64_t par_em(Nivel nivel, std::string_view texto, std::string_view palavra, uint64_t folga) {
+Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, const PlanoPar &plano,
+               const Fatoracao &fatoracao, uint64_t folga) {
+  if (palavra.size() > texto.size())
+    return {};
   Parcial parcial;
 #if QUORVEX_X86
   if (nivel == Nivel::avx2)
-    parcial = conta_par_avx2(texto, palavra, folga);
+    parcial = conta_par_avx2(texto, plano, folga);
   else if (nivel == Nivel::sse2)
-    parcial = conta_par_sse2(texto, palavra, folga);
+    parcial = conta_par_sse2(texto, plano, folga);
   else
 #endif
-    parcial = conta_par_escalar(texto, palavra, folga);
+    parcial = conta_par_escalar(texto, plano, folga);
   (void)nivel;
   if (parcial.desistiu == SIZE_MAX)
-    return parcial.total;
+    return {parcial.total, parcial.proximo};
   // The prefilter stopped paying at `desistiu`: nothing before it is left
   // to count, and no match found so far reaches past it.
-  return parcial.total + conta_duas_vias(texto.substr(parcial.desistiu), palavra);
+  const ContagemDuasVias resto =
+      conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
+  return {parcial.total + resto.total,
+          resto.total ? parcial.desistiu + resto.proximo : parcial.proximo};
 }
 
 int64_t caracteres_em(Nivel nivel, std::string_view texto) {
@@ -94,30 +97,65 @@ Nivel nivel_detectado() {
   return nivel;
 }
 
-Nivel nivel_atual() { return nivel_vigente(); }
+// The last entry of the failure function of Knuth, Morris and Pratt: linear
+// in the word, which may be as long as the command line allows.
+bool tem_borda(std::string_view w) {
+  if (w.size() < 2)
+    return false;
+  std::vector<std::size_t> falha(w.size(), 0);
+  std::size_t k = 0;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    while (k > 0 && w[i] != w[k])
+      k = falha[k - 1];
+    if (w[i] == w[k])
+      ++k;
+    falha[i] = k;
+  }
+  return falha.back() > 0;
+}
 
-void forca_nivel(Nivel nivel) { nivel_vigente() = std::min(nivel, nivel_detectado()); }
+PalavraPreparada::PalavraPreparada(std::string_view palavra, Nivel nivel, uint64_t folga)
+    : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
+                                 : palavra.size() == 1 ? Metodo::byte
+                                                       : Metodo::par),
+      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), com_borda_(tem_borda(palavra)) {
+  if (metodo_ == Metodo::par) {
+    plano_ = planeja_par(palavra_, com_borda_);
+    fatoracao_ = fatora(palavra_);
+  }
+}
+
+Achados PalavraPreparada::conta(std::string_view texto) const {
+  switch (metodo_) {
+  case Metodo::caracteres:
+    return {caracteres_em(nivel_, texto), 0};
+  case Metodo::byte:
+    return {byte_em(nivel_, texto, Byte(palavra_[0])), 0};
+  case Metodo::par:
+    break;
+  }
+  return par_em(nivel_, texto, palavra_, plano_, fatoracao_, folga_);
+}
 
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel) {
   return byte_em(std::min(nivel, nivel_detectado()), texto, alvo);
 }
 
 int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel, uint64_t folga) {
-  return par_em(std::min(nivel, nivel_detectado()), texto, palavra, folga);
+  return PalavraPreparada(palavra, nivel, folga).conta(texto).total;
 }
 
 int64_t conta_caracteres(std::string_view texto, Nivel nivel) {
   return caracteres_em(std::min(nivel, nivel_detectado()), texto);
 }
 
-int64_t conta_caracteres(std::string_view texto) { return caracteres_em(nivel_atual(), texto); }
+int64_t conta_caracteres(std::string_view texto) { return caracteres_em(nivel_detectado(), texto); }
+
+int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nivel nivel) {
+  const Achados a = PalavraPreparada(palavra, nivel).conta(texto);
+  return palavra.empty() ? a.total + 1 : a.total;
+}
 
 int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra) {
-  if (palavra.empty())
-    return conta_caracteres(texto) + 1;
-  if (palavra.size() > texto.size())
-    return 0;
-  if (palavra.size() == 1)
-    return byte_em(nivel_atual(), texto, Byte(palavra[0]));
-  return par_em(nivel_atual(), texto, palavra, folga_padrao);
+  return conta_ocorrencias(texto, palavra, nivel_detectado());
 }

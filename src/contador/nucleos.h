@@ -7,8 +7,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "caminhos.h"
-
 using Byte = unsigned char;
 
 // How far ahead of the loads the block loops prefetch. The hardware
@@ -19,21 +17,32 @@ constexpr std::size_t adiante = 2048;
 // What a pair kernel returns: its count, and where it stopped because false
 // candidates cost too much (SIZE_MAX if it did not). The front hands the rest
 // of the text to Two-Way.
+// `proximo` is where the last match ends (0 when there was none): the first
+// start the greedy chain allows after it. Kept only where two matches can
+// overlap (the exact, border-free path does not track it).
 struct Parcial {
   int64_t total;
+  std::size_t proximo;
   std::size_t desistiu;
 };
 
+// Bytes the pair prefilter may spend verifying false candidates, on top of a
+// few bytes per byte scanned, before it hands the rest of the text to
+// Two-Way. Tests pass 0 to make the hand-over happen early and often.
+constexpr uint64_t folga_padrao = uint64_t(1) << 16;
+
+struct PlanoPar;
+
 // Portable kernels, for any CPU.
 int64_t conta_byte_escalar(std::string_view texto, Byte alvo);
-Parcial conta_par_escalar(std::string_view texto, std::string_view palavra, uint64_t folga);
+Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_escalar(std::string_view texto);
 
 // x86-64 kernels, built only for that architecture. The AVX2 ones must only
 // be called once the CPU is known to run them.
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo);
 int64_t conta_byte_avx2(std::string_view texto, Byte alvo);
-Parcial conta_par_sse2(std::string_view texto, std::string_view palavra, uint64_t folga);
-Parcial conta_par_avx2(std::string_view texto, std::string_view palavra, uint64_t folga);
+Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);

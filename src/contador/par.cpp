@@ -42,21 +42,10 @@ std::size_t segunda(std::string_view palavra, std::size_t primeira) {
   return melhor;
 }
 
-// Whether some proper prefix of the word is also its suffix, that is,
-// whether two occurrences can overlap. Quadratic, so only for short words.
-bool tem_borda(std::string_view palavra) {
-  for (std::size_t k = 1; k < palavra.size(); ++k)
-    if (palavra.substr(k) == palavra.substr(0, palavra.size() - k))
-      return true;
-  return false;
-}
-
 } // namespace
 
-PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
+PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
   PlanoPar p{};
-  p.t = reinterpret_cast<const Byte *>(texto.data());
-  p.n = texto.size();
   p.w = reinterpret_cast<const Byte *>(palavra.data());
   p.m = palavra.size();
   p.exata = p.m <= maximo_exata;
@@ -70,7 +59,7 @@ PlanoPar planeja_par(std::string_view texto, std::string_view palavra) {
       p.pos[k++] = i;
   for (int k = 0; k < p.nc; ++k)
     p.byte[k] = p.w[p.pos[k]];
-  p.sem_borda = p.exata && !tem_borda(palavra);
+  p.sem_borda = p.exata && !com_borda;
   for (std::size_t d = 0; p.exata && d < p.m; ++d)
     p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
   return p;

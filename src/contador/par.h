@@ -22,7 +22,8 @@
 // they cannot overlap themselves, not even a branch per match.
 constexpr std::size_t maximo_exata = 8;
 
-// The word as the pair kernels see it.
+// The word as the pair kernels see it. Planned once per word (planeja_par);
+// a kernel takes a copy and fills in the text it scans (t, n).
 struct PlanoPar {
   const Byte *t;
   std::size_t n;
@@ -50,10 +51,20 @@ struct Corrida {
   std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
 };
 
-PlanoPar planeja_par(std::string_view texto, std::string_view palavra);
+// The plan for a word of two or more bytes (`com_borda`: whether two of its
+// occurrences can overlap); `palavra` must outlive it.
+PlanoPar planeja_par(std::string_view palavra, bool com_borda);
+
+// The plan, pointed at the text a kernel is about to scan.
+inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {
+  PlanoPar p = plano;
+  p.t = reinterpret_cast<const Byte *>(texto.data());
+  p.n = texto.size();
+  return p;
+}
 
 // What the kernel hands back to the front.
-inline Parcial parcial(const Corrida &r) { return {r.total, r.desistiu}; }
+inline Parcial parcial(const Corrida &r) { return {r.total, r.proximo, r.desistiu}; }
 
 template <class T> inline T carrega(const Byte *p) {
   T v;

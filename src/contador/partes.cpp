@@ -1,176 +1,169 @@
-// Counting in parts. Each part [x, y) is counted on its own, as if it were a
-// whole text. total() lays the accepted parts and the gaps between them
-// (which it counts itself) end to end over [0, n), adds their counts, and at
-// each join adds what counting the two sides apart got wrong. What a join
-// needs depends on the word:
+// Counting in parts, as the bytes stream by.
 //
-// Without a border (no proper prefix of the word is also a suffix, which
-// includes every one-byte word): two occurrences can never overlap, so the
-// leftmost non-overlapping occurrences are simply all of them. A piece's own
-// count is every occurrence wholly inside it; the ones missing are those that
-// cross a join. Each is counted once, at the first join it crosses, i.e. the
-// end y of the piece [x, y) it starts in: it starts in [max(x, y-m+1), y) and
-// ends by y+m-1, and every occurrence inside that window crosses y, so
-// counting the window adds exactly those (at most one, as they would all
-// overlap at byte y-1).
+// Within a part, each buffer is counted together with the bytes carried
+// from the one before: for a word of m bytes, the bytes from where the greedy
+// chain may start again (the end of the last match) or, if that is earlier,
+// the last m-1 bytes, since no match can start before those and still be
+// unseen. A match is thus counted in the buffer where it ends, once. For the
+// empty word the carry is the start of a UTF-8 sequence that the buffer's
+// end may have cut: from the last byte, among the last three, that is not a
+// continuation byte (80..BF). No well-formed sequence holds such a byte past
+// its lead, so the decoding is the same on either side of it.
 //
-// With a border (aa, ana, abab): where the greedy chain of matches falls in a
-// part depends on where the chain through the earlier parts ended, so a part
-// counted on its own can be off. Such words are counted in one pass over the
-// whole text in total(), and conta_parte does nothing for them: correct on
-// every input, at the price of not overlapping that count with the load.
+// A part is counted as if it were a whole text, starting at its first byte.
+// At the join between the run so far (ending in its carried tail T) and the
+// next part, what counting apart got wrong is put right:
 //
-// The empty word counts characters plus one. The decoding is greedy from the
-// start of the text: at each step either a well-formed sequence (2 to 4
-// bytes, lead byte then continuation bytes 80..BF) or one byte on its own.
-// Every byte that is not a continuation byte starts a step, since no
-// well-formed sequence has one past its lead. A piece decoded on its own
-// steps exactly as the whole text does, except inside a well-formed sequence
-// that crosses one of its ends: there, the truncated lead and the stray
-// continuation bytes each count as one character. So every byte of a
-// sequence that crosses a join is counted once by the pieces, where the
-// whole text counts the sequence once: the correction for a crossing
-// sequence of length L is 1 - L, taken once even when short pieces put
-// several joins inside it. A sequence crosses the join at y only if byte y
-// is a continuation byte; it then starts at the nearest byte before y that
-// is not (at most 3 back), and decoding there in the whole text tells
-// whether the sequence is well-formed and reaches past y.
+// Occurrences. Any match that starts in T crosses the join; T is shorter
+// than m, so there is at most one, found by counting T followed by the
+// part's first m-1 bytes. The true chain then enters the part at p: the end
+// of that match, or the part's start. For a word without a border that
+// changes nothing: no occurrence can overlap the crossing one, so the part's
+// own count stands. For a word with a border (aa, aba), the part's own chain
+// started at 0 and the true one at p may differ for a while. A greedy chain
+// at position x is wholly described by max(where it may start again,
+// x-m+1), so both chains are counted over the part's head (its first bytes,
+// kept for this) and, if they are in the same state at the head's end, they
+// are the same from there on and the part's count is corrected by the
+// difference in the head. If not (periodic text: aa in aaaa...), the part
+// is counted again from p, exactly; the caller reads it once more.
+//
+// The empty word. The part's own decoding took its leading continuation
+// bytes as one character each. Decoding T and then the head, step by step,
+// reaches a boundary x at or past the join within three bytes; from the
+// first byte that is not a continuation byte on, both decodings agree, and
+// x is never past it. So the characters from T's start to x replace the x
+// bytes the part counted one by one.
+//
+// A part no longer than its head is simply counted on from T.
 #include "partes.h"
 
 #include <algorithm>
-#include <new>
-#include <vector>
+#include <cstring>
 
-#include "contador.h"
 #include "utf8.h"
 
 namespace {
 
 bool continuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// Whether some proper prefix of `w` is also its suffix: the last entry of
-// the failure function of Knuth, Morris and Pratt.
-bool tem_borda(std::string_view w) {
-  if (w.size() < 2)
-    return false;
-  std::vector<std::size_t> falha(w.size(), 0);
-  std::size_t k = 0;
-  for (std::size_t i = 1; i < w.size(); ++i) {
-    while (k > 0 && w[i] != w[k])
-      k = falha[k - 1];
-    if (w[i] == w[k])
-      ++k;
-    falha[i] = k;
-  }
-  return falha.back() > 0;
+// The bytes a part keeps from its start for the join: enough to find a
+// match that crosses it and, for a word with a border, room past that for
+// the two chains to meet (a few matches' worth on ordinary text).
+std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
+  if (palavra.vazia())
+    return 8;
+  const std::size_t m = palavra.tamanho();
+  return m - 1 + (palavra.com_borda() ? alem + m : 0);
 }
 
-// A stretch of the text and its own count.
-struct Trecho {
-  std::size_t inicio;
-  std::size_t fim;
-  int64_t contagem;
-};
+// Counts `w`, which starts where the count may start, as far as it can
+// without the bytes that follow; adds to `total` and returns where the bytes
+// to carry begin.
+std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t &total) {
+  if (palavra.vazia()) {
+    std::size_t corte = w.size();
+    for (std::size_t j = 1; j <= 3 && j <= w.size(); ++j)
+      if (!continuacao(static_cast<unsigned char>(w[w.size() - j]))) {
+        corte = w.size() - j;
+        break;
+      }
+    total += palavra.conta(w.substr(0, corte)).total;
+    return corte;
+  }
+  const Achados a = palavra.conta(w);
+  total += a.total;
+  const std::size_t resto = palavra.tamanho() - 1;
+  return std::max(a.proximo, w.size() > resto ? w.size() - resto : 0);
+}
 
 } // namespace
 
-ContagemEmPartes::ContagemEmPartes(std::string_view palavra)
-    : palavra_(palavra), tipo_(palavra.empty()      ? Tipo::vazia
-                               : tem_borda(palavra) ? Tipo::com_borda
-                                                    : Tipo::sem_borda) {}
-
-ContagemEmPartes::~ContagemEmPartes() {
-  for (Parte *p = partes_.load(std::memory_order_acquire); p != nullptr;) {
-    Parte *seguinte = p->seguinte;
-    delete p;
-    p = seguinte;
-  }
+ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, uint64_t inicio,
+                                 std::size_t capacidade, std::size_t alem)
+    : palavra_(palavra), capacidade_(std::max<std::size_t>(capacidade, 1)),
+      buffer_(new char[capacidade_ + std::max<std::size_t>(palavra.tamanho(), 4)]) {
+  resumo_.inicio = inicio;
+  resumo_.cabeca_maxima = cabeca_para(palavra, alem);
 }
 
-int64_t ContagemEmPartes::conta_trecho(std::string_view trecho) const {
-  return tipo_ == Tipo::vazia ? conta_caracteres(trecho) : conta_ocorrencias(trecho, palavra_);
+void ContagemDeParte::recebe(std::size_t n) {
+  char *novos = buffer_.get() + guardados_;
+  std::string &cabeca = resumo_.cabeca;
+  if (cabeca.size() < resumo_.cabeca_maxima)
+    cabeca.append(novos, std::min(n, resumo_.cabeca_maxima - cabeca.size()));
+  const std::string_view w(buffer_.get(), guardados_ + n);
+  const std::size_t corte = avanca(palavra_, w, resumo_.total);
+  guardados_ = w.size() - corte;
+  std::memmove(buffer_.get(), buffer_.get() + corte, guardados_);
+  resumo_.lidos += n;
 }
 
-void ContagemEmPartes::conta_parte(std::string_view parte, std::size_t inicio) {
-  if (tipo_ == Tipo::com_borda || parte.empty())
-    return;
-  // Without memory for the record, the part is simply not reported: total()
-  // then counts its range as a gap.
-  Parte *nova = new (std::nothrow) Parte{inicio, parte.size(), conta_trecho(parte), nullptr};
-  if (nova == nullptr)
-    return;
-  nova->seguinte = partes_.load(std::memory_order_relaxed);
-  while (!partes_.compare_exchange_weak(nova->seguinte, nova, std::memory_order_release,
-                                        std::memory_order_relaxed)) {
-  }
+const ResumoParte &ContagemDeParte::resumo() {
+  resumo_.cauda.assign(buffer_.get(), guardados_);
+  return resumo_;
 }
 
-int64_t ContagemEmPartes::total(std::string_view texto) const {
-  if (tipo_ == Tipo::com_borda)
-    return conta_ocorrencias(texto, palavra_);
-  const std::size_t n = texto.size();
+Juncao::Juncao(const PalavraPreparada &palavra) : palavra_(palavra) {}
 
-  std::vector<Trecho> relatadas;
-  for (const Parte *p = partes_.load(std::memory_order_acquire); p != nullptr; p = p->seguinte)
-    if (p->inicio <= n && p->tamanho <= n - p->inicio)
-      relatadas.push_back({p->inicio, p->inicio + p->tamanho, p->contagem});
-  std::sort(relatadas.begin(), relatadas.end(), [](const Trecho &a, const Trecho &b) {
-    return a.inicio != b.inicio ? a.inicio < b.inicio : a.fim < b.fim;
-  });
+void Juncao::continua(std::string_view bytes) {
+  const std::string w = cauda_ + std::string(bytes);
+  const std::size_t corte = avanca(palavra_, w, total_);
+  cauda_.assign(w, corte);
+  posicao_ += bytes.size();
+}
 
-  // The pieces, end to end over [0, n): a report overlapping the one kept
-  // before it is dropped, and what it covered beyond falls into a gap.
-  std::vector<Trecho> pecas;
-  std::size_t pos = 0;
-  const auto lacuna = [&](std::size_t ate) {
-    if (ate > pos)
-      pecas.push_back({pos, ate, conta_trecho(texto.substr(pos, ate - pos))});
-  };
-  for (const Trecho &t : relatadas) {
-    if (t.inicio < pos)
-      continue;
-    lacuna(t.inicio);
-    pecas.push_back(t);
-    pos = t.fim;
+bool Juncao::junta(const ResumoParte &parte) {
+  if (parte.lidos <= parte.cabeca.size()) {
+    continua(parte.cabeca.substr(0, std::size_t(parte.lidos)));
+    return true;
   }
-  lacuna(n);
-
-  int64_t soma = 0;
-  for (const Trecho &t : pecas)
-    soma += t.contagem;
-  if (pecas.size() < 2)
-    return tipo_ == Tipo::vazia ? soma + 1 : soma;
-
-  if (tipo_ == Tipo::sem_borda) {
-    const std::size_t m = palavra_.size();
-    for (std::size_t i = 0; i + 1 < pecas.size(); ++i) {
-      const std::size_t y = pecas[i].fim;
-      const std::size_t de = std::max(pecas[i].inicio, y >= m - 1 ? y - (m - 1) : 0);
-      const std::size_t ate = std::min(n, y + (m - 1));
-      soma += conta_ocorrencias(texto.substr(de, ate - de), palavra_);
+  const std::string_view cabeca = parte.cabeca;
+  if (palavra_.vazia()) {
+    const std::string w = cauda_ + std::string(cabeca);
+    std::size_t x = 0;
+    int64_t passos = 0;
+    while (x < cauda_.size()) {
+      x += std::size_t(decodifica_utf8(w, x).comprimento);
+      ++passos;
     }
-    return soma;
-  }
-
-  const auto *t = reinterpret_cast<const unsigned char *>(texto.data());
-  std::size_t corrigida = n; // start of the last crossing sequence corrected
-  for (std::size_t i = 0; i + 1 < pecas.size(); ++i) {
-    const std::size_t y = pecas[i].fim;
-    if (!continuacao(t[y]))
-      continue;
-    std::size_t recuo = 1;
-    while (recuo <= 3 && recuo <= y && continuacao(t[y - recuo]))
-      ++recuo;
-    if (recuo > 3 || recuo > y)
-      continue;
-    const std::size_t s = y - recuo;
-    if (s == corrigida)
-      continue;
-    const std::size_t comprimento = std::size_t(decodifica_utf8(texto, s).comprimento);
-    if (s + comprimento > y) {
-      soma += 1 - int64_t(comprimento);
-      corrigida = s;
+    total_ += passos - int64_t(x - cauda_.size());
+  } else {
+    const std::size_t m = palavra_.tamanho();
+    const Achados cruzando = palavra_.conta(cauda_ + std::string(cabeca.substr(0, m - 1)));
+    total_ += cruzando.total;
+    if (cruzando.total > 0 && palavra_.com_borda()) {
+      const std::size_t p = cruzando.proximo - cauda_.size();
+      const Achados propria = palavra_.conta(cabeca);
+      const Achados verdadeira = palavra_.conta(cabeca.substr(p));
+      const std::size_t livre = cabeca.size() - (m - 1);
+      const std::size_t estado_proprio = std::max(propria.total ? propria.proximo : 0, livre);
+      const std::size_t estado_verdadeiro =
+          std::max(verdadeira.total ? p + verdadeira.proximo : p, livre);
+      if (estado_proprio != estado_verdadeiro) {
+        reentrada_ = parte.inicio + p;
+        posicao_ = reentrada_;
+        cauda_.clear();
+        return false;
+      }
+      total_ += verdadeira.total - propria.total;
     }
   }
-  return soma + 1;
+  total_ += parte.total;
+  cauda_ = parte.cauda;
+  posicao_ = parte.inicio + parte.lidos;
+  return true;
+}
+
+void Juncao::junta_recontada(const ResumoParte &recontada) {
+  // Counted afresh from where the true chain may start: nothing to correct.
+  total_ += recontada.total;
+  cauda_ = recontada.cauda;
+  posicao_ = recontada.inicio + recontada.lidos;
+}
+
+int64_t Juncao::total() const {
+  if (palavra_.vazia())
+    return total_ + palavra_.conta(cauda_).total + 1;
+  return total_;
 }

@@ -1,55 +1,91 @@
-// Counting a word over a text that arrives in consecutive parts, each part
-// counted by whichever thread put its bytes in place, as soon as they are
-// there, so that counting overlaps loading. The sum, with the joins between
-// parts resolved, is always exactly conta_ocorrencias over the whole text.
-// See partes.cpp for how each kind of word is joined and why it is exact.
+// Counting a file as it streams by, in parts. Each part of the file is read
+// by its own thread into one small buffer, reused, and counted as it
+// arrives: ContagemDeParte carries across the buffer's end the little state
+// the count needs (the bytes where the next match may still start, or the
+// start of a UTF-8 sequence the buffer cut). Nothing grows with the file.
+// Then the parts' summaries are joined left to right by Juncao, which gives
+// exactly the one-pass count over the bytes the parts read, end to end.
+// See partes.cpp for the join rule and why it is exact.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
-class ContagemEmPartes {
+#include "contador.h"
+
+// The buffer each part is read through. It should stay in the core's cache
+// while it is read and counted: 64 KiB to 1 MiB were tried, and 128 to 256
+// KiB were the fastest on the machines measured (see the README).
+inline constexpr std::size_t tamanho_do_buffer = std::size_t(256) << 10;
+// For a word with a border, how far past its first m-1 bytes a part keeps
+// its head, for its own chain of matches and the true one to meet in.
+inline constexpr std::size_t alem_da_cabeca = std::size_t(64) << 10;
+
+// What a part's count leaves for the join.
+struct ResumoParte {
+  uint64_t inicio = 0; // offset of the part's first byte in the file
+  uint64_t lidos = 0;  // bytes counted from `inicio`
+  int64_t total = 0;   // the part's own count, as if it were a whole text, less its tail
+  std::string cabeca;  // the part's first bytes (up to cabeca_maxima)
+  std::string cauda;   // the last bytes, where the count must go on
+  std::size_t cabeca_maxima = 0;
+};
+
+class ContagemDeParte {
 public:
-  explicit ContagemEmPartes(std::string_view palavra); // the word is copied
-  ~ContagemEmPartes();
-  ContagemEmPartes(const ContagemEmPartes &) = delete;
-  ContagemEmPartes &operator=(const ContagemEmPartes &) = delete;
+  // A part that starts at `inicio`, read through a buffer of `capacidade`
+  // bytes. `palavra` must outlive it. Tests make `alem` small to reach every
+  // kind of join with short texts.
+  ContagemDeParte(const PalavraPreparada &palavra, uint64_t inicio,
+                  std::size_t capacidade = tamanho_do_buffer, std::size_t alem = alem_da_cabeca);
 
-  // Called once per part as soon as its bytes are in place: `parte` holds
-  // the bytes [inicio, inicio + parte.size()) of the final text. Calls may
-  // run at the same time on different threads; parts need not cover the
-  // whole text nor arrive in order.
-  void conta_parte(std::string_view parte, std::size_t inicio);
+  // Where the next bytes go, and how many fit: read into it, then recebe.
+  char *espaco() { return buffer_.get() + guardados_; }
+  std::size_t cabe() const { return capacidade_; }
+  // Counts the `n` bytes just put at espaco() (n <= cabe()).
+  void recebe(std::size_t n);
 
-  // Once every conta_parte call has returned (and is ordered before this
-  // call, e.g. by joining the threads): the count over the whole final text,
-  // equal to conta_ocorrencias(texto, palavra). Ranges no part covers, and
-  // reports that do not fit the text (beyond its end, or overlapping an
-  // earlier part), are counted here from `texto`.
-  int64_t total(std::string_view texto) const;
+  const ResumoParte &resumo();
 
 private:
-  // How the word's occurrences can meet at a join.
-  enum class Tipo {
-    vazia,     // the empty word: characters, plus one
-    sem_borda, // two occurrences never overlap
-    com_borda, // two occurrences can overlap: counted in one pass at the end
-  };
-  // One counted part. The list is pushed onto without a lock, so that it
-  // works with any thread model the C++ library was built for.
-  struct Parte {
-    std::size_t inicio;
-    std::size_t tamanho;
-    int64_t contagem;
-    Parte *seguinte;
-  };
+  const PalavraPreparada &palavra_;
+  std::size_t capacidade_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t guardados_ = 0; // the carried bytes at the buffer's start
+  ResumoParte resumo_;
+};
 
-  int64_t conta_trecho(std::string_view trecho) const;
+// The count of the run from the file's start, the parts joined in order.
+class Juncao {
+public:
+  explicit Juncao(const PalavraPreparada &palavra);
 
-  std::string palavra_;
-  Tipo tipo_;
-  std::atomic<Parte *> partes_{nullptr};
+  // Where the bytes joined so far end: the next part must start here.
+  uint64_t posicao() const { return posicao_; }
+
+  // Joins the part that starts at posicao(). False when, for a word with a
+  // border, the part's own chain of matches does not meet the true one
+  // within its head (periodic text): the caller must then count the part
+  // again, with a fresh ContagemDeParte from reentrada() to the part's end,
+  // and join that with junta_recontada.
+  bool junta(const ResumoParte &parte);
+  uint64_t reentrada() const { return reentrada_; }
+  void junta_recontada(const ResumoParte &recontada);
+
+  // The count over every byte joined: occurrences, or characters plus one
+  // for the empty word.
+  int64_t total() const;
+
+private:
+  // Goes on counting over `bytes`, which follow posicao() in the text.
+  void continua(std::string_view bytes);
+
+  const PalavraPreparada &palavra_;
+  uint64_t posicao_ = 0;
+  uint64_t reentrada_ = 0;
+  int64_t total_ = 0;
+  std::string cauda_;
 };

@@ -31,12 +31,12 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
 
 } // namespace
 
-Parcial conta_par_escalar(std::string_view texto, std::string_view palavra, uint64_t folga) {
-  const PlanoPar p = planeja_par(texto, palavra);
+Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+  const PlanoPar p = sobre(plano, texto);
   Corrida r;
   r.folga = folga;
   if (p.n < p.m)
-    return {0, SIZE_MAX};
+    return parcial(r);
   const std::size_t ultimo = p.n - p.m; // last possible start
   for (std::size_t c = proximo_do_byte(p, 0, ultimo); c <= ultimo;
        c = proximo_do_byte(p, std::max(c + 1, r.proximo), ultimo))

@@ -37,14 +37,14 @@ namespace avx2 {
 
 int64_t conta_byte_avx2(std::string_view texto, Byte alvo) { return avx2::conta_byte(texto, alvo); }
 
-Parcial conta_par_avx2(std::string_view texto, std::string_view palavra, uint64_t folga) {
-  return avx2::conta_par(texto, palavra, folga);
+Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+  return avx2::conta_par(texto, plano, folga);
 }
 
 QUORVEX_FIM_AVX2
 
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo) { return sse2::conta_byte(texto, alvo); }
 
-Parcial conta_par_sse2(std::string_view texto, std::string_view palavra, uint64_t folga) {
-  return sse2::conta_par(texto, palavra, folga);
+Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+  return sse2::conta_par(texto, plano, folga);
 }

@@ -106,14 +106,6 @@ bool nome_valido(std::string_view caminho) {
   return !caminho.empty() && caminho.find('\0') == std::string_view::npos;
 }
 
-std::size_t arredonda(std::size_t n, std::size_t passo) { return (n + passo - 1) / passo * passo; }
-
-std::size_t tamanho_pagina() {
-  SYSTEM_INFO info;
-  GetSystemInfo(&info);
-  return info.dwPageSize;
-}
-
 class Alca {
 public:
   explicit Alca(HANDLE h) : h_(h) {}
@@ -221,42 +213,11 @@ Entrada classifica_falha(DWORD erro) {
 
 } // namespace
 
-Bloco::~Bloco() {
-  if (dados_)
-    VirtualFree(dados_, 0, MEM_RELEASE);
-}
-
-// Fresh committed pages straight from the virtual memory manager: no heap
-// bookkeeping, and zero-filled on first touch only.
-uint32_t Bloco::reserva(std::size_t n) {
-  *this = Bloco();
-  n = arredonda(n, tamanho_pagina());
-  void *p = VirtualAlloc(nullptr, n, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
-  if (!p)
-    return ERROR_NOT_ENOUGH_MEMORY;
-  dados_ = static_cast<char *>(p);
-  capacidade_ = n;
-  return 0;
-}
-
-// Growth happens only when the size was unknown or the file grew while being
-// read; a file of known size is read into one block of its size.
-uint32_t Bloco::cresce(std::size_t n) {
-  Bloco novo;
-  if (const uint32_t erro = novo.reserva(n))
-    return erro;
-  if (tamanho_)
-    std::memcpy(novo.dados_, dados_, tamanho_);
-  novo.tamanho_ = tamanho_;
-  *this = std::move(novo);
-  return 0;
-}
-
-Arquivo Arquivo::abre(std::string_view caminho) {
-  Arquivo a;
+Aberto abre_arquivo(std::string_view caminho) {
+  Aberto a;
   // The empty name goes to the host like any other, which says why it fails.
   if (caminho.find('\0') != std::string_view::npos) {
-    a.erro_ = ERROR_INVALID_NAME;
+    a.erro = ERROR_INVALID_NAME;
     return a;
   }
   const std::wstring nome = nome_nativo(caminho);
@@ -267,10 +228,10 @@ Arquivo Arquivo::abre(std::string_view caminho) {
   const HANDLE h = CreateFileW(nome.c_str(), GENERIC_READ, compartilhamento, nullptr, OPEN_EXISTING,
                                FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OVERLAPPED, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    a.erro_ = GetLastError();
+    a.erro = GetLastError();
     return a;
   }
-  a.alca_ = reinterpret_cast<std::intptr_t>(h);
+  a.alca = reinterpret_cast<std::intptr_t>(h);
   switch (GetFileType(h)) {
   case FILE_TYPE_CHAR:
     // A character device other than NUL is a console, a serial or a
@@ -279,17 +240,17 @@ Arquivo Arquivo::abre(std::string_view caminho) {
     // this program does not support. The console is refused too rather than
     // read to its end of input, since nobody may be there to end it.
     if (e_dispositivo_nulo(nome)) {
-      a.especie_ = Especie::vazio;
+      a.especie = Especie::vazio;
     } else {
-      a.especie_ = Especie::recusado;
-      a.erro_ = ERROR_NOT_SUPPORTED;
+      a.especie = Especie::recusado;
+      a.erro = ERROR_NOT_SUPPORTED;
     }
     break;
   case FILE_TYPE_DISK: {
-    a.especie_ = Especie::regular;
+    a.especie = Especie::regular;
     LARGE_INTEGER tamanho;
     if (GetFileSizeEx(h, &tamanho) && tamanho.QuadPart > 0)
-      a.tamanho_ = uint64_t(tamanho.QuadPart);
+      a.tamanho = uint64_t(tamanho.QuadPart);
     break;
   }
   default: // pipes, and whatever the host cannot say
@@ -298,13 +259,13 @@ Arquivo Arquivo::abre(std::string_view caminho) {
   return a;
 }
 
-Arquivo::~Arquivo() {
-  if (aberto())
-    CloseHandle(reinterpret_cast<HANDLE>(alca_));
+void fecha_arquivo(const Aberto &arquivo) {
+  if (arquivo.aberto())
+    CloseHandle(reinterpret_cast<HANDLE>(arquivo.alca));
 }
 
-Arquivo::Lido Arquivo::le(char *destino, std::size_t n, uint64_t posicao) const {
-  const HANDLE h = reinterpret_cast<HANDLE>(alca_);
+Lido le_arquivo(const Aberto &arquivo, char *destino, std::size_t n, uint64_t posicao) {
+  const HANDLE h = reinterpret_cast<HANDLE>(arquivo.alca);
   // Each request waits on an event of its own: several threads read the
   // same handle at once, so the handle itself cannot signal whose is done.
   OVERLAPPED o{};
@@ -329,47 +290,37 @@ Arquivo::Lido Arquivo::le(char *destino, std::size_t n, uint64_t posicao) const 
   return {lidos, 0};
 }
 
+// The processors the process may run on (start /affinity, job objects), not
+// the machine's. The mask covers the process's own group; where it says
+// nothing (a process spread over groups), every active processor counts.
 unsigned nucleos() {
+  DWORD_PTR do_processo = 0, do_sistema = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &do_processo, &do_sistema) && do_processo != 0)
+    return unsigned(__builtin_popcountll(uint64_t(do_processo)));
   const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
   return n > 0 ? unsigned(n) : 1;
 }
 
 namespace {
 
-struct Fio {
-  const std::function<void(std::size_t)> *tarefa;
-  std::size_t indice;
-};
-
-DWORD WINAPI roda_fio(void *p) {
-  const Fio *f = static_cast<const Fio *>(p);
-  (*f->tarefa)(f->indice);
+DWORD WINAPI roda_fio(void *tarefa) {
+  (*static_cast<const std::function<void()> *>(tarefa))();
   return 0;
 }
 
 } // namespace
 
 // Threads come from CreateThread: the C++ library of this cross compiler
-// has no std::thread.
-void em_paralelo(std::size_t n, const std::function<void(std::size_t)> &tarefa) {
-  std::vector<Fio> fios(n);
-  std::vector<HANDLE> alcas;
-  std::vector<std::size_t> sem_fio;
-  for (std::size_t i = 1; i < n; ++i) {
-    fios[i] = {&tarefa, i};
-    if (const HANDLE t = CreateThread(nullptr, 0, roda_fio, &fios[i], 0, nullptr))
-      alcas.push_back(t);
-    else
-      sem_fio.push_back(i);
-  }
-  if (n > 0)
-    tarefa(0);
-  for (const std::size_t i : sem_fio)
-    tarefa(i);
-  for (const HANDLE t : alcas) {
-    WaitForSingleObject(t, INFINITE);
-    CloseHandle(t);
-  }
+// has no std::thread. A counting thread needs little stack (its buffers are
+// on the heap), so only 1 MiB is reserved.
+void *inicia_fio(const std::function<void()> &tarefa) {
+  return CreateThread(nullptr, 1 << 20, roda_fio, const_cast<std::function<void()> *>(&tarefa),
+                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+}
+
+void espera_fio(void *fio) {
+  WaitForSingleObject(static_cast<HANDLE>(fio), INFINITE);
+  CloseHandle(static_cast<HANDLE>(fio));
 }
 
 std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {

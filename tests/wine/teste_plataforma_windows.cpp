@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "carregador.h"
+#include "hospedeiro.h"
 #include "leitor.h"
 #include "plataforma.h"
 #include "windows/plataforma_windows.h"
@@ -361,6 +362,24 @@ void listagem(const std::wstring &dir) {
   RemoveDirectoryW(sub.c_str());
 }
 
+// The plain greedy count the loader's must agree with.
+int64_t ingenua(std::string_view texto, std::string_view palavra) {
+  int64_t n = 0;
+  for (std::size_t i = 0; i + palavra.size() <= texto.size();)
+    if (texto.compare(i, palavra.size(), palavra) == 0) {
+      ++n;
+      i += palavra.size();
+    } else {
+      ++i;
+    }
+  return n;
+}
+
+Leitura conta(const std::string &caminho, std::string_view palavra) {
+  const PalavraPreparada preparada(palavra);
+  return le_e_conta(hospedeiro_nativo(), caminho, preparada);
+}
+
 void leituras(const std::wstring &dir) {
   const std::string d = utf8(dir);
   std::string grande(300001, '\0');
@@ -370,23 +389,26 @@ void leituras(const std::wstring &dir) {
   grava(dir + L"\\vazio.txt", "");
   CreateDirectoryW((dir + L"\\pasta2").c_str(), nullptr);
 
-  Leitura r = le_arquivo_inteiro(d + "\\grande.txt");
-  confere(r.falha == Falha::nenhuma && r.bytes.vista() == grande, "read: whole file of known size");
-  r = le_arquivo_inteiro(d + "\\vazio.txt");
-  confere(r.falha == Falha::nenhuma && r.bytes.tamanho() == 0, "read: empty file");
+  Leitura r = conta(d + "\\grande.txt", "uvw");
+  confere(r.falha == Falha::nenhuma && r.total == ingenua(grande, "uvw"),
+          "read: whole file of known size", std::to_string(r.total));
+  r = conta(d + "\\vazio.txt", "");
+  confere(r.falha == Falha::nenhuma && r.total == 1, "read: empty file");
 
   // The primitives the loader drives: a disk file is regular with its size,
   // and reads at any offset, the end of the file being no failure.
-  const Arquivo a = Arquivo::abre(d + "\\grande.txt");
-  confere(a.aberto() && a.especie() == Especie::regular && a.tamanho() == grande.size(),
+  const Hospedeiro &host = hospedeiro_nativo();
+  const Aberto a = host.abre(d + "\\grande.txt");
+  confere(a.aberto() && a.especie == Especie::regular && a.tamanho == grande.size(),
           "open: disk file is regular with its size");
   char pedaco[10];
-  const Arquivo::Lido meio = a.le(pedaco, sizeof pedaco, 1000);
+  const Lido meio = host.le(a, pedaco, sizeof pedaco, 1000);
   confere(meio.erro == 0 && meio.lidos == 10 && std::string(pedaco, 10) == grande.substr(1000, 10),
           "read at an offset");
-  const Arquivo::Lido depois = a.le(pedaco, sizeof pedaco, grande.size() + 5);
+  const Lido depois = host.le(a, pedaco, sizeof pedaco, grande.size() + 5);
   confere(depois.erro == 0 && depois.lidos == 0, "read past the end is the end",
           std::to_string(depois.erro));
+  host.fecha(a);
 
   struct CasoDeFalha {
     const char *nome;
@@ -400,24 +422,15 @@ void leituras(const std::wstring &dir) {
       {"embedded NUL", d + std::string("\\grande.txt\0", 12), ERROR_INVALID_NAME},
   };
   for (const CasoDeFalha &f : falhas) {
-    r = le_arquivo_inteiro(f.caminho);
-    confere(r.falha == Falha::abrir && r.erro == f.erro && r.bytes.tamanho() == 0,
+    r = conta(f.caminho, "");
+    confere(r.falha == Falha::abrir && r.erro == f.erro && r.total == 1,
             std::string("read: ") + f.nome,
             "got " + std::to_string(int(r.falha)) + " " + std::to_string(r.erro));
   }
-
-  // Moving a block hands its pages over; the source is left empty.
-  r = le_arquivo_inteiro(d + "\\grande.txt");
-  Bloco movido = std::move(r.bytes);
-  confere(movido.vista() == grande && r.bytes.tamanho() == 0 && r.bytes.dados() == nullptr,
-          "block: move construction");
-  Bloco outro;
-  outro = std::move(movido);
-  confere(outro.vista() == grande && movido.dados() == nullptr, "block: move assignment");
 }
 
-// A named pipe has no size: the read must grow its block and take the
-// writer's going away as the end of the input.
+// A named pipe has no size: it is read in order, and the writer's going away
+// is the end of the input.
 struct Escritor {
   HANDLE pipe;
   std::string conteudo;
@@ -452,12 +465,12 @@ void pipe_sem_tamanho() {
     return;
   }
   HANDLE fio = CreateThread(nullptr, 0, escreve_no_pipe, &e, 0, nullptr);
-  const Leitura r = le_arquivo_inteiro(utf8(nome));
+  const Leitura r = conta(utf8(nome), "\x07\x0E");
   WaitForSingleObject(fio, 10000);
   CloseHandle(fio);
-  confere(r.falha == Falha::nenhuma && r.bytes.vista() == e.conteudo,
+  confere(r.falha == Falha::nenhuma && r.total == ingenua(e.conteudo, "\x07\x0E"),
           "pipe: read to the writer's end",
-          std::to_string(r.bytes.tamanho()) + " bytes, failure " + std::to_string(int(r.falha)));
+          std::to_string(r.total) + " matches, failure " + std::to_string(int(r.falha)));
 }
 
 // The loader asks whether the pipe exists and then reads it. A server with a
@@ -476,11 +489,11 @@ void pipe_pelo_carregador() {
   }
   HANDLE fio = CreateThread(nullptr, 0, escreve_no_pipe, &e, 0, nullptr);
   confere(fileExists(utf8(nome)), "pipe: a listening pipe exists");
-  const Bloco b = ler_arquivo_e_jogar_em_string(utf8(nome));
+  const PalavraPreparada melancia("melancia");
+  const int64_t n = ler_arquivo_e_jogar_em_string(utf8(nome), melancia);
   confere(WaitForSingleObject(fio, 10000) == WAIT_OBJECT_0, "pipe: the server finished");
   CloseHandle(fio);
-  confere(b.vista() == e.conteudo, "pipe: one-instance server read through the loader",
-          "got '" + std::string(b.vista()) + "'");
+  confere(n == 2, "pipe: one-instance server read through the loader", std::to_string(n));
 }
 
 // Character devices: reading one would wait for data that may never come.
@@ -493,7 +506,7 @@ struct LeituraComPrazo {
 
 DWORD WINAPI le_no_fio(void *p) {
   auto *l = static_cast<LeituraComPrazo *>(p);
-  l->r = le_arquivo_inteiro(l->caminho);
+  l->r = conta(l->caminho, "");
   return 0;
 }
 
@@ -522,11 +535,9 @@ void dispositivos(const std::wstring &dir) {
     CloseHandle(fio);
     const Leitura &r = l->r;
     const std::string obtido = "failure " + std::to_string(int(r.falha)) + " " +
-                               std::to_string(r.erro) + ", " + std::to_string(r.bytes.tamanho()) +
-                               " bytes";
+                               std::to_string(r.erro) + ", count " + std::to_string(r.total);
     if (c.vazio) {
-      confere(r.falha == Falha::nenhuma && r.bytes.tamanho() == 0, std::string("device: ") + c.nome,
-              obtido);
+      confere(r.falha == Falha::nenhuma && r.total == 1, std::string("device: ") + c.nome, obtido);
     } else if (r.falha == Falha::abrir &&
                (r.erro == ERROR_FILE_NOT_FOUND || r.erro == ERROR_PATH_NOT_FOUND ||
                 r.erro == ERROR_ACCESS_DENIED)) {
@@ -534,7 +545,7 @@ void dispositivos(const std::wstring &dir) {
       // refuse.
       std::printf("note: %s could not be opened here (%s)\n", c.nome, obtido.c_str());
     } else {
-      confere(r.falha == Falha::ler && r.erro == ERROR_NOT_SUPPORTED && r.bytes.tamanho() == 0,
+      confere(r.falha == Falha::ler && r.erro == ERROR_NOT_SUPPORTED && r.total == 1,
               std::string("device: ") + c.nome, obtido);
     }
     delete l;
@@ -584,14 +595,16 @@ void pedidos_limitados(const std::wstring &dir) {
 
   read_file_original = reinterpret_cast<TipoReadFile>(__imp_ReadFile);
   troca_read_file(reinterpret_cast<void *>(read_file_anotado));
-  const Leitura r = le_arquivo_inteiro(utf8(caminho));
+  const Leitura r = conta(utf8(caminho), "");
   troca_read_file(reinterpret_cast<void *>(read_file_original));
+  const Leitura inicio = conta(utf8(caminho), "inicio");
+  const Leitura fim = conta(utf8(caminho), "fim");
   DeleteFileW(caminho.c_str());
-  const std::string_view v = r.bytes.vista();
-  confere(r.falha == Falha::nenhuma && v.size() == tamanho && v.substr(0, 6) == "inicio" &&
-              v.substr(tamanho - 3) == "fim",
-          "read: 150 MiB file whole", std::to_string(v.size()) + " bytes");
-  confere(maior_pedido > 0 && maior_pedido <= (DWORD(64) << 20), "read: no request over 64 MiB",
+  confere(r.falha == Falha::nenhuma && r.total == int64_t(tamanho) + 1 && inicio.total == 1 &&
+              fim.total == 1,
+          "read: 150 MiB file whole", std::to_string(r.total) + " characters + 1");
+  confere(maior_pedido > 0 && maior_pedido <= DWORD(tamanho_do_buffer),
+          "read: each request fits the part's buffer",
           "largest request " + std::to_string(maior_pedido));
   confere(outro_fio, "read: a file over the split threshold is read by more than one thread");
 }

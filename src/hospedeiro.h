@@ -1,0 +1,94 @@
+// The host's services for finding and reading the file, and for running the
+// count on several threads: one interface, as a VFS is, so that the lookup
+// and the loader never call the operating system directly and a test can
+// stand in a host of its own (a made-up tree, a read that fails at a chosen
+// offset, a file that shrinks while it is read). Each host (POSIX, Windows)
+// gives one implementation, hospedeiro_nativo().
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// What a metadata query found. Names are matched the host's own way: byte for
+// byte on POSIX, by the system's case table on Windows. `inexistente` means
+// nothing by that name can be there: no such entry, a name the host cannot
+// hold (too long, malformed) or a dangling link. `recusada` is any other
+// failure (no access, a loop of links, a file used as a directory): the host
+// will say what when it is opened.
+enum class Entrada { inexistente, diretorio, outra, recusada };
+
+// What an opened name is, as far as reading it goes.
+enum class Especie {
+  regular,  // has a size, can be read at any offset, from several threads at once
+  fluxo,    // a pipe or a device: read in order until its end, by one thread
+  vazio,    // reads as empty without being read (Windows' NUL)
+  recusado, // must not be read; `erro` says why
+};
+
+// An open file as the host hands it out. `alca` is the host's own handle.
+struct Aberto {
+  static constexpr std::intptr_t sem_alca = -1;
+  std::intptr_t alca = sem_alca;
+  Especie especie = Especie::fluxo;
+  // For a regular file, its size when it was opened: only a hint, since the
+  // file may grow or shrink while it is read; 0 also when the host has no
+  // size to give (files under /proc).
+  uint64_t tamanho = 0;
+  uint32_t erro = 0; // when the open failed (alca is sem_alca) or the file is `recusado`
+  bool aberto() const { return alca != sem_alca; }
+};
+
+// What one read gave: `lidos` 0 without `erro` is the end of the input (for
+// a pipe, also its writer going away).
+struct Lido {
+  std::size_t lidos = 0;
+  uint32_t erro = 0;
+};
+
+class Hospedeiro {
+public:
+  virtual ~Hospedeiro() = default;
+
+  // The host's ordinary metadata query, following symbolic links.
+  virtual Entrada consulta(std::string_view caminho) const = 0;
+  // Calls `cada_nome` with the name of every entry of a directory ("" is the
+  // working directory), as UTF-8, except "." and "..". False when the host
+  // cannot list it.
+  virtual bool lista(std::string_view caminho,
+                     const std::function<void(std::string_view)> &cada_nome) const = 0;
+  // How the host writes paths: the length of the leading part that names a
+  // drive, a share or a device rather than an entry (0 on POSIX), and the
+  // bytes that separate components.
+  virtual std::size_t raiz(std::string_view caminho) const = 0;
+  virtual bool separador(char c) const = 0;
+
+  // Opens for reading. Names come resolved by the lookup (resolve_caixa.h).
+  virtual Aberto abre(std::string_view caminho) const = 0;
+  // Reads up to `n` bytes at `posicao`; a stream ignores `posicao` and gives
+  // the bytes that come next. Interrupted calls are retried by the host, and
+  // a short read is not the end: only 0 bytes is.
+  virtual Lido le(const Aberto &arquivo, char *destino, std::size_t n, uint64_t posicao) const = 0;
+  virtual void fecha(const Aberto &arquivo) const = 0;
+
+  // The processors this process may run on, at least 1.
+  virtual unsigned processadores() const = 0;
+  // Starts a thread that runs `tarefa` (which must live until espera_fio),
+  // or returns nullptr when the host cannot make one now.
+  virtual void *inicia_fio(const std::function<void()> &tarefa) const = 0;
+  // Waits for a thread from inicia_fio to end, and lets it go.
+  virtual void espera_fio(void *fio) const = 0;
+
+  // The host's own description of an error code, without trailing line breaks.
+  virtual std::string descreve_erro(uint32_t erro) const = 0;
+};
+
+const Hospedeiro &hospedeiro_nativo();
+
+// Runs tarefa(0) ... tarefa(n - 1) at once, tarefa(0) on the calling thread,
+// and returns when all have ended. A task whose thread the host cannot give
+// runs on the calling thread afterwards: every task runs exactly once.
+void em_paralelo(const Hospedeiro &host, std::size_t n,
+                 const std::function<void(std::size_t)> &tarefa);
