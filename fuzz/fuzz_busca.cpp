@@ -73,5 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   for (uint64_t folga : {folga_padrao, uint64_t(0)})
     for (Nivel n : niveis)
       exige(conta_par(texto, palavra, n, folga) == esperado);
+  // A word that can overlap itself: where the last match ends, which a count
+  // that goes on in the next buffer starts from.
+  if (tem_borda(palavra)) {
+    std::size_t fim = 0;
+    for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
+         i = texto.find(palavra, fim))
+      fim = i + palavra.size();
+    for (uint64_t folga : {folga_padrao, uint64_t(0)})
+      for (Nivel n : niveis)
+        exige(PalavraPreparada(palavra, n, folga).conta(texto).proximo == fim);
+  }
   return 0;
 }

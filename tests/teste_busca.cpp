@@ -294,6 +294,62 @@ TEST_P(Busca, LongTextsOfVaryingDensity) {
 
 INSTANTIATE_TEST_SUITE_P(EveryPath, Busca, testing::ValuesIn(caminhos()), nome_do_caso<Caminho>);
 
+// Where the last match ends: a count that goes on in the next buffer starts
+// there for a word that can overlap itself, so every level and the hand-over
+// to Two-Way must agree with the plain greedy scan.
+std::size_t fim_da_ultima(std::string_view texto, std::string_view palavra) {
+  std::size_t fim = 0;
+  for (std::size_t i = 0; i + palavra.size() <= texto.size();)
+    if (texto.compare(i, palavra.size(), palavra) == 0) {
+      i += palavra.size();
+      fim = i;
+    } else {
+      ++i;
+    }
+  return fim;
+}
+
+struct NivelNomeado {
+  std::string nome;
+  Nivel nivel;
+};
+
+std::vector<NivelNomeado> niveis_deste_cpu() {
+  std::vector<NivelNomeado> v;
+  for (const auto &[nome, nivel] : niveis)
+    if (tem(nivel))
+      v.push_back({nome, nivel});
+  return v;
+}
+
+class FimDaUltima : public testing::TestWithParam<NivelNomeado> {};
+
+TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
+  std::vector<Caso> casos;
+  for (const Caso &c : adversarios())
+    if (tem_borda(c.palavra))
+      casos.push_back(c);
+  std::mt19937_64 gerador(99);
+  for (int volta = 0; volta < 300; ++volta) {
+    std::string palavra = "a";
+    palavra += aleatorio(gerador, "ab", gerador() % 10);
+    palavra += 'a';
+    casos.push_back({aleatorio(gerador, gerador() % 2 ? "ab" : "aab", gerador() % 3000), palavra});
+  }
+  for (const Caso &c : casos)
+    for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
+      const PalavraPreparada palavra(c.palavra, GetParam().nivel, folga);
+      const Achados a = palavra.conta(c.texto);
+      ASSERT_EQ(a.proximo, fim_da_ultima(c.texto, c.palavra))
+          << "folga " << folga << ", word of " << c.palavra.size() << " bytes, text of "
+          << c.texto.size();
+      ASSERT_EQ(a.total, referencia(c.texto, c.palavra));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(niveis_deste_cpu()),
+                         nome_do_caso<NivelNomeado>);
+
 // The character counters against the scalar decoder.
 struct Contador {
   std::string nome;
