@@ -321,8 +321,11 @@ Arquivo::Lido Arquivo::le(char *destino, std::size_t n, uint64_t posicao) const 
     erro = GetLastError();
   CloseHandle(o.hEvent);
   // A pipe whose writer has gone and a read past the end of a file or a
-  // device are the ordinary ends of those inputs, not failures.
-  if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF)
+  // device are the ordinary ends of those inputs, not failures. So is a
+  // named pipe's server disconnecting us: a server that waits for its
+  // client to read everything (FlushFileBuffers) and then disconnects it
+  // has ended its output, the way closing its end would.
+  if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF || erro == ERROR_PIPE_NOT_CONNECTED)
     return {0, 0};
   if (erro)
     return {0, erro};
