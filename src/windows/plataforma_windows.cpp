@@ -437,14 +437,6 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
   }
 }
 
-std::vector<LANGID> idiomas_das_descricoes() {
-  const LANGID ingles = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-  const LANGID sistema = GetSystemDefaultLangID();
-  if (sistema == 0 || sistema == ingles)
-    return {ingles};
-  return {ingles, sistema};
-}
-
 std::vector<std::string> pega_argumentos(int, char **) {
   // A missing floppy or CD must produce an error code, not a dialog box that
   // blocks a batch run. Whatever the caller asked for (a test runner's
@@ -590,9 +582,26 @@ std::size_t comprimento_da_raiz(std::string_view c) {
 
 bool separa_componentes(char c) { return c == '\\' || c == '/'; }
 
+namespace {
+
+// The languages an error text is looked up in, in order. US English where
+// the system has it, so logs read the same on every install; then the
+// languages the system's messages are installed in: the system's
+// user-interface language, then the user's; last 0, FormatMessage's own
+// choice. GetSystemDefaultLangID is not among them: it is the locale for
+// programs that are not Unicode, which a Windows need not have messages in.
+std::vector<LANGID> idiomas_das_descricoes() {
+  std::vector<LANGID> idiomas{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
+  for (const LANGID idioma : {GetSystemDefaultUILanguage(), GetUserDefaultUILanguage()})
+    if (idioma != 0 && std::find(idiomas.begin(), idiomas.end(), idioma) == idiomas.end())
+      idiomas.push_back(idioma);
+  idiomas.push_back(0);
+  return idiomas;
+}
+
+} // namespace
+
 std::string descreve_erro(uint32_t erro) {
-  // US English where the system has it, so logs read the same on every
-  // install; otherwise the system's own language, never the user's.
   std::wstring texto;
   for (const LANGID idioma : idiomas_das_descricoes())
     if (texto_do_sistema(erro, idioma, texto)) {
