@@ -282,8 +282,11 @@ Lido le_arquivo(const Aberto &arquivo, char *destino, std::size_t n, uint64_t po
     erro = GetLastError();
   CloseHandle(o.hEvent);
   // A pipe whose writer has gone and a read past the end of a file or a
-  // device are the ordinary ends of those inputs, not failures.
-  if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF)
+  // device are the ordinary ends of those inputs, not failures. So is a
+  // named pipe's server disconnecting us: a server that waits for its
+  // client to read everything (FlushFileBuffers) and then disconnects it
+  // has ended its output, the way closing its end would.
+  if (erro == ERROR_BROKEN_PIPE || erro == ERROR_HANDLE_EOF || erro == ERROR_PIPE_NOT_CONNECTED)
     return {0, 0};
   if (erro)
     return {0, erro};
@@ -383,14 +386,6 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
     }
     argumentos.push_back(std::move(arg));
   }
-}
-
-std::vector<LANGID> idiomas_das_descricoes() {
-  const LANGID ingles = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-  const LANGID sistema = GetSystemDefaultLangID();
-  if (sistema == 0 || sistema == ingles)
-    return {ingles};
-  return {ingles, sistema};
 }
 
 std::vector<std::string> pega_argumentos(int, char **) {
@@ -538,9 +533,26 @@ std::size_t comprimento_da_raiz(std::string_view c) {
 
 bool separa_componentes(char c) { return c == '\\' || c == '/'; }
 
+namespace {
+
+// The languages an error text is looked up in, in order. US English where
+// the system has it, so logs read the same on every install; then the
+// languages the system's messages are installed in: the system's
+// user-interface language, then the user's; last 0, FormatMessage's own
+// choice. GetSystemDefaultLangID is not among them: it is the locale for
+// programs that are not Unicode, which a Windows need not have messages in.
+std::vector<LANGID> idiomas_das_descricoes() {
+  std::vector<LANGID> idiomas{MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US)};
+  for (const LANGID idioma : {GetSystemDefaultUILanguage(), GetUserDefaultUILanguage()})
+    if (idioma != 0 && std::find(idiomas.begin(), idiomas.end(), idioma) == idiomas.end())
+      idiomas.push_back(idioma);
+  idiomas.push_back(0);
+  return idiomas;
+}
+
+} // namespace
+
 std::string descreve_erro(uint32_t erro) {
-  // US English where the system has it, so logs read the same on every
-  // install; otherwise the system's own language, never the user's.
   std::wstring texto;
   for (const LANGID idioma : idiomas_das_descricoes())
     if (texto_do_sistema(erro, idioma, texto)) {

@@ -10,5 +10,3 @@
 // program's own name.
 std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha);
 
-// The languages error texts are looked up in, in order.
-std::vector<LANGID> idiomas_das_descricoes();

@@ -226,16 +226,107 @@ void status_de_saida() {
   }
 }
 
+// A Windows without US English, which Wine (always with it) cannot be: the
+// host's languages and message tables are stood in for by pointing this
+// program's imports at the functions below, one host per case.
+struct HostDeIdiomas {
+  LANGID ui_sistema, ui_usuario, localidade;
+  std::vector<std::pair<LANGID, std::wstring>> mensagens; // the languages installed
+  std::wstring escolha; // FormatMessage's own choice for language 0; empty: none
+};
+const HostDeIdiomas *host_atual = nullptr;
+
+LANGID WINAPI ui_sistema_simulado() { return host_atual->ui_sistema; }
+LANGID WINAPI ui_usuario_simulado() { return host_atual->ui_usuario; }
+LANGID WINAPI localidade_simulada() { return host_atual->localidade; }
+
+DWORD WINAPI format_message_simulado(DWORD opcoes, LPCVOID, DWORD codigo, DWORD idioma,
+                                     LPWSTR destino, DWORD, va_list *) {
+  const std::wstring *texto =
+      idioma == 0 && !host_atual->escolha.empty() ? &host_atual->escolha : nullptr;
+  for (const auto &[instalado, mensagem] : host_atual->mensagens)
+    if (idioma != 0 && idioma == instalado)
+      texto = &mensagem;
+  if (!texto || codigo != ERROR_FILE_NOT_FOUND || !(opcoes & FORMAT_MESSAGE_ALLOCATE_BUFFER)) {
+    SetLastError(ERROR_RESOURCE_LANG_NOT_FOUND);
+    return 0;
+  }
+  const std::wstring com_quebra = *texto + L"\r\n"; // as the system's texts end
+  auto *copia = static_cast<wchar_t *>(LocalAlloc(LMEM_FIXED, (com_quebra.size() + 1) * 2));
+  std::copy(com_quebra.c_str(), com_quebra.c_str() + com_quebra.size() + 1, copia);
+  *reinterpret_cast<wchar_t **>(destino) = copia;
+  return DWORD(com_quebra.size());
+}
+
+extern "C" void *__imp_FormatMessageW;
+extern "C" void *__imp_GetSystemDefaultUILanguage;
+extern "C" void *__imp_GetUserDefaultUILanguage;
+extern "C" void *__imp_GetSystemDefaultLangID;
+
+void *troca_importe(void *&importe, void *novo) {
+  DWORD antiga;
+  void *anterior = importe;
+  VirtualProtect(&importe, sizeof(void *), PAGE_READWRITE, &antiga);
+  importe = novo;
+  VirtualProtect(&importe, sizeof(void *), antiga, &antiga);
+  return anterior;
+}
+
+void descricoes_localizadas() {
+  const LANGID en_us = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+               en_gb = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_UK),
+               pt_br = MAKELANGID(LANG_PORTUGUESE, SUBLANG_PORTUGUESE_BRAZILIAN),
+               de = MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN),
+               fr = MAKELANGID(LANG_FRENCH, SUBLANG_FRENCH),
+               ja = MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN);
+  struct Caso {
+    const char *nome;
+    HostDeIdiomas host;
+    std::string esperado;
+  };
+  const Caso casos[] = {
+      {"US English first where installed",
+       {pt_br, pt_br, pt_br, {{pt_br, L"pt"}, {en_us, L"en-US"}}, L"pt"},
+       "en-US"},
+      {"German Windows without English, Japanese locale for non-Unicode programs",
+       {de, de, ja, {{de, L"de"}}, L"de"},
+       "de"},
+      {"British English Windows", {en_gb, en_gb, en_gb, {{en_gb, L"en-GB"}}, L"en-GB"}, "en-GB"},
+      {"the system's interface language before the user's",
+       {pt_br, fr, pt_br, {{fr, L"fr"}, {pt_br, L"pt"}}, L"fr"},
+       "pt"},
+      {"the user's interface language when the system's has no text",
+       {de, fr, de, {{fr, L"fr"}}, L"fr"},
+       "fr"},
+      {"the locale is not a language of the messages",
+       {de, fr, ja, {{ja, L"ja"}}, L""},
+       "winapi error #2"},
+      {"FormatMessage's own choice last", {de, fr, de, {}, L"neutral"}, "neutral"},
+      {"no text in any language", {de, fr, de, {}, L""}, "winapi error #2"},
+  };
+  void *const format_message = __imp_FormatMessageW;
+  void *const ui_sistema = __imp_GetSystemDefaultUILanguage;
+  void *const ui_usuario = __imp_GetUserDefaultUILanguage;
+  void *const localidade = __imp_GetSystemDefaultLangID;
+  troca_importe(__imp_FormatMessageW, reinterpret_cast<void *>(format_message_simulado));
+  troca_importe(__imp_GetSystemDefaultUILanguage, reinterpret_cast<void *>(ui_sistema_simulado));
+  troca_importe(__imp_GetUserDefaultUILanguage, reinterpret_cast<void *>(ui_usuario_simulado));
+  troca_importe(__imp_GetSystemDefaultLangID, reinterpret_cast<void *>(localidade_simulada));
+  for (const Caso &c : casos) {
+    host_atual = &c.host;
+    const std::string obtido = descreve_erro(ERROR_FILE_NOT_FOUND);
+    confere(obtido == c.esperado, std::string("error text: ") + c.nome, obtido);
+  }
+  troca_importe(__imp_FormatMessageW, format_message);
+  troca_importe(__imp_GetSystemDefaultUILanguage, ui_sistema);
+  troca_importe(__imp_GetUserDefaultUILanguage, ui_usuario);
+  troca_importe(__imp_GetSystemDefaultLangID, localidade);
+  host_atual = nullptr;
+}
+
+// The host's own texts, as Wine has them.
 void descricoes() {
-  // US English first, then the system's default language; never 0, which
-  // would let the thread's or the user's language in.
-  const std::vector<LANGID> idiomas = idiomas_das_descricoes();
   const LANGID ingles = MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US);
-  const LANGID sistema = GetSystemDefaultLangID();
-  const std::vector<LANGID> esperados =
-      sistema == ingles ? std::vector<LANGID>{ingles} : std::vector<LANGID>{ingles, sistema};
-  confere(idiomas == esperados && std::find(idiomas.begin(), idiomas.end(), 0) == idiomas.end(),
-          "description languages", std::to_string(idiomas.size()) + " languages");
   wchar_t *buffer = nullptr;
   FormatMessageW(
       FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -573,12 +664,7 @@ BOOL WINAPI read_file_anotado(HANDLE h, LPVOID destino, DWORD n, LPDWORD lidos, 
   return read_file_original(h, destino, n, lidos, o);
 }
 
-void troca_read_file(void *novo) {
-  DWORD antiga;
-  VirtualProtect(&__imp_ReadFile, sizeof(void *), PAGE_READWRITE, &antiga);
-  __imp_ReadFile = novo;
-  VirtualProtect(&__imp_ReadFile, sizeof(void *), antiga, &antiga);
-}
+void troca_read_file(void *novo) { troca_importe(__imp_ReadFile, novo); }
 
 void pedidos_limitados(const std::wstring &dir) {
   // 150 MiB, mostly a hole in the file, with marks at both ends.
@@ -640,6 +726,7 @@ int main(int argc, char **argv) {
   divisao();
   status_de_saida();
   descricoes();
+  descricoes_localizadas();
   const std::wstring dir = pasta_temporaria();
   entradas(dir);
   raizes();
