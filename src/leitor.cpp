@@ -1,7 +1,7 @@
 #include "leitor.h"
 
 #include <algorithm>
-#include <memory>
+#include <atomic>
 
 namespace {
 
@@ -47,11 +47,12 @@ private:
 
 std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
                                   const Divisao &divisao) {
-  const uint64_t n = std::min<uint64_t>(
-      {processadores, divisao.maximo_partes, tamanho / std::max<uint64_t>(divisao.menor_parte, 1)});
+  const uint64_t n = std::min<uint64_t>({uint64_t(processadores) * divisao.partes_por_processador,
+                                         divisao.maximo_partes,
+                                         tamanho / std::max<uint64_t>(divisao.menor_parte, 1)});
   const uint64_t alinhamento = std::max<uint64_t>(divisao.alinhamento, 1);
   const uint64_t passo = n == 0 ? 0 : tamanho / n / alinhamento * alinhamento;
-  if (tamanho <= divisao.limiar || n < 2 || passo == 0)
+  if (tamanho <= divisao.limiar || processadores < 2 || n < 2 || passo == 0)
     return {{0, sem_fim}};
   std::vector<Parte> partes;
   for (uint64_t i = 0; i < n; ++i)
@@ -87,22 +88,42 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   const std::vector<Parte> partes =
       dividir ? planeja_partes(arquivo.tamanho, host.processadores(), divisao)
               : std::vector<Parte>{{0, sem_fim}};
-  std::vector<std::unique_ptr<ContagemDeParte>> contagens(partes.size());
+  // A small file needs no more buffer than its size (and a byte to see its
+  // end): its run then never asks the system for fresh pages.
+  const bool pequeno = arquivo.especie == Especie::regular && arquivo.tamanho > 0 &&
+                       arquivo.tamanho < divisao.buffer;
+  const std::size_t buffer = pequeno ? std::size_t(arquivo.tamanho) + 1 : divisao.buffer;
+  // Each thread takes the next part not yet taken, so that a core slowed by
+  // other work takes fewer; a part that ends the run early (a failure, or
+  // the end of a file that shrank) spares the threads the parts after it.
+  std::vector<ResumoParte> resumos(partes.size());
   std::vector<Fim> fins(partes.size());
-  em_paralelo(host, partes.size(), [&](std::size_t i) {
-    contagens[i] =
-        std::make_unique<ContagemDeParte>(palavra, partes[i].inicio, divisao.buffer, divisao.alem);
-    fins[i] = le_parte(host, arquivo, *contagens[i], partes[i]);
+  std::atomic<std::size_t> proxima{0};
+  std::atomic<std::size_t> ultima_util{partes.size()};
+  const std::size_t fios = std::min<std::size_t>(
+      {partes.size(), host.processadores(), std::max(divisao.maximo_fios, 1u)});
+  em_paralelo(host, partes.size() > 1 ? fios : 1, [&](std::size_t) {
+    ContagemDeParte contagem(palavra, 0, buffer, divisao.alem);
+    for (std::size_t i; (i = proxima.fetch_add(1)) < partes.size() && i <= ultima_util;) {
+      contagem.recomeca(partes[i].inicio);
+      fins[i] = le_parte(host, arquivo, contagem, partes[i]);
+      resumos[i] = contagem.recomeca(0);
+      if (fins[i].erro || resumos[i].inicio + resumos[i].lidos < partes[i].fim) {
+        std::size_t antes = ultima_util.load();
+        while (i < antes && !ultima_util.compare_exchange_weak(antes, i)) {
+        }
+      }
+    }
   });
 
   // In file order: each part goes on from where the run so far ends.
   for (std::size_t i = 0; i < partes.size(); ++i) {
-    const ResumoParte &resumo = contagens[i]->resumo();
+    const ResumoParte &resumo = resumos[i];
     if (!juncao.junta(resumo)) {
       // The part's own chain of matches never met the true one in its head:
       // count it again from where the true chain enters it.
       const Parte resto{juncao.reentrada(), resumo.inicio + resumo.lidos};
-      ContagemDeParte recontagem(palavra, resto.inicio, divisao.buffer, divisao.alem);
+      ContagemDeParte recontagem(palavra, resto.inicio, buffer, divisao.alem);
       const Fim fim = le_parte(host, arquivo, recontagem, resto);
       juncao.junta_recontada(recontagem.resumo());
       if (fim.erro) {

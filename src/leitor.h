@@ -25,15 +25,20 @@ struct Leitura {
   uint32_t erro = 0;
 };
 
-// How a file is cut into parts. A file up to `limiar` bytes is one part,
-// counted on the calling thread; above it, one part per processor (at most
-// `maximo_partes`), none under `menor_parte`, each starting on a multiple of
-// `alinhamento`. Tests make these small to cut tiny files.
+// How a file is cut into parts. A file up to `limiar` bytes, or any file
+// when the process may run on one processor only, is one part counted on the
+// calling thread. Above it, `partes_por_processador` parts per processor (at
+// most `maximo_partes`), none under `menor_parte`, each starting on a
+// multiple of `alinhamento`; one thread per processor (at most
+// `maximo_fios`) takes them in turn. Tests make these small to cut tiny
+// files.
 struct Divisao {
   uint64_t limiar = uint64_t(16) << 20;
   uint64_t menor_parte = uint64_t(8) << 20;
   uint64_t alinhamento = uint64_t(64) << 10;
-  unsigned maximo_partes = 16;
+  unsigned partes_por_processador = 16;
+  unsigned maximo_partes = 256;
+  unsigned maximo_fios = 32;
   std::size_t buffer = tamanho_do_buffer;
   std::size_t alem = alem_da_cabeca; // see ContagemDeParte
 };

@@ -33,8 +33,8 @@ class Corte : public testing::TestWithParam<CasoCorte> {};
 
 // Every size against every machine: the parts tile the file from 0, the last
 // one open-ended; each starts aligned; there are several only above the
-// threshold, never more than the processors or the cap, never under the
-// smallest part; one processor reads the file as one part.
+// threshold, never more than a few per processor or the cap, never under
+// the smallest part; one processor reads the file as one part.
 TEST_P(Corte, PartsTileTheFile) {
   const uint64_t tamanho = GetParam().tamanho;
   const Divisao d;
@@ -56,7 +56,7 @@ TEST_P(Corte, PartsTileTheFile) {
     if (partes.size() > 1) {
       EXPECT_GE(tamanho - partes.back().inicio, d.menor_parte);
     }
-    EXPECT_LE(partes.size(), std::min(processadores, d.maximo_partes));
+    EXPECT_LE(partes.size(), std::min(processadores * d.partes_por_processador, d.maximo_partes));
     if (tamanho <= d.limiar || processadores == 1) {
       EXPECT_EQ(partes.size(), 1u);
     } else {
@@ -312,6 +312,7 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
     d.alinhamento = 1;
     d.buffer = 1000;
     d.alem = 8;
+    d.partes_por_processador = 1;
     f.processadores = 2; // parts [0, 250) and [250, end): the chain enters at 251
     const PalavraPreparada palavra("aaa");
     const Leitura r = le_e_conta(f.host, "f", palavra, d);

@@ -104,6 +104,16 @@ const ResumoParte &ContagemDeParte::resumo() {
   return resumo_;
 }
 
+ResumoParte ContagemDeParte::recomeca(uint64_t inicio) {
+  resumo();
+  ResumoParte feito = std::move(resumo_);
+  resumo_ = ResumoParte{};
+  resumo_.inicio = inicio;
+  resumo_.cabeca_maxima = feito.cabeca_maxima;
+  guardados_ = 0;
+  return feito;
+}
+
 Juncao::Juncao(const PalavraPreparada &palavra) : palavra_(palavra) {}
 
 void Juncao::continua(std::string_view bytes) {

@@ -49,6 +49,9 @@ public:
   void recebe(std::size_t n);
 
   const ResumoParte &resumo();
+  // Hands over the finished part's summary and starts another part at
+  // `inicio` with the same buffer: a thread counts part after part with it.
+  ResumoParte recomeca(uint64_t inicio);
 
 private:
   const PalavraPreparada &palavra_;
