@@ -11,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-tools/instala_pacotes.sh cmake make g++ libbenchmark-dev hyperfine ripgrep
+tools/instala_pacotes.sh cmake make g++ libbenchmark-dev hyperfine ripgrep time util-linux
 
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j "$(nproc)" >/dev/null
@@ -46,25 +46,28 @@ conta_quorvex() { { "$exe" "$1" "$2" 2>&1 >/dev/null || true; } | sed -n 's/^Enc
 # start-up is not drowned in a shell's).
 q() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
 
-# mede NOME ARQUIVO PALAVRA [PARES...]: PARES among rg grep cat wc
+# mede NOME ARQUIVO PALAVRA [PARES...]: PARES among rg grep cat wc. With
+# PREFIXO set (e.g. "taskset -c 0"), every command runs under it; with FRIO=1
+# the page cache is dropped before each run.
 mede() {
   local nome=$1 arq=$2 palavra=$3
   shift 3
-  local cmds=(-n quorvex "$exe $arq $(q "$palavra")")
+  local p=${PREFIXO:+$PREFIXO }
+  local cmds=(-n quorvex "$p$exe $arq $(q "$palavra")")
   local esperado
   esperado=$(conta_quorvex "$arq" "$palavra")
   for par in "$@"; do
     local n=""
     case $par in
     rg)
-      cmds+=(-n rg "rg --count-matches -F --no-mmap -e $(q "$palavra") $arq")
+      cmds+=(-n rg "${p}rg --count-matches -F --no-mmap -e $(q "$palavra") $arq")
       n=$(rg --count-matches -F --no-mmap -e "$palavra" "$arq" || echo 0)
       ;;
     grep)
       cmds+=(-n grep "sh -c $(q "grep -oF -e $(q "$palavra") $arq | wc -l")")
       n=$({ grep -oF -e "$palavra" "$arq" || true; } | wc -l)
       ;;
-    cat) cmds+=(-n cat "cat $arq") ;;
+    cat) cmds+=(-n cat "${p}cat $arq") ;;
     wc)
       cmds+=(-n "wc -m" "env LC_ALL=C.UTF-8 wc -m $arq")
       n=$(($(LC_ALL=C.UTF-8 wc -m <"$arq") + 1)) # the empty word counts characters + 1
@@ -75,7 +78,9 @@ mede() {
       exit 1
     fi
   done
-  hyperfine -N -i --style none --warmup 1 --runs "$runs" --export-csv "$resultados/$nome.csv" \
+  local opcoes=(-N --warmup 1 --runs "$runs")
+  [ "${FRIO:-0}" = 1 ] && opcoes=(--prepare "$frio" --runs "$runs_frio")
+  hyperfine "${opcoes[@]}" -i --style none --export-csv "$resultados/$nome.csv" \
     "${cmds[@]}" >/dev/null 2>"$resultados/hyperfine.err" || {
     cat "$resultados/hyperfine.err" >&2
     exit 1
@@ -94,6 +99,16 @@ mede "a^500 b a^500 in only a" "$letras" "${quinhentos}b$quinhentos" rg grep cat
 mede "66 KiB word in only a" "$letras" "$longa" rg cat
 mede "common first and last bytes" "$texto" "e de e" rg grep cat
 mede "start-up, 1 KiB file" "$pequeno" melancia rg cat
+PREFIXO="taskset -c 0" mede "rare word, one core" "$texto" xilofone rg cat
+# Cold: the file comes from the disk. Dropping the page cache needs root.
+frio="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
+runs_frio=${RUNS_FRIO:-3}
+if [ -w /proc/sys/vm/drop_caches ]; then
+  FRIO=1 mede "rare word, cold file" "$texto" xilofone rg cat
+  cat "$texto" "$letras" >/dev/null
+else
+  echo "cold-file row skipped: dropping the page cache needs root" >&2
+fi
 
 printf '\n%-34s %12s %10s %10s %10s %10s\n' case count quorvex "vs rg" "vs grep" "vs cat"
 while read -r linha; do
@@ -111,7 +126,15 @@ while read -r linha; do
     }' "$resultados/$nome.csv"
 done <"$resultados/contagens"
 echo
-echo "Medians of $runs runs after one warm-up; ratios are quorvex's median over the peer's."
+echo "Medians of $runs runs after one warm-up (cold: $runs_frio runs, page cache dropped before"
+echo "each); ratios are quorvex's median over the peer's."
+# Peak memory of whole runs: a 1 GiB file, and a 4 GiB sparse one.
+esparso=$dados/esparso-4g
+[ -e "$esparso" ] || truncate -s 4G "$esparso"
+for arq in "$texto" "$esparso"; do
+  kb=$(/usr/bin/time -f %M "$exe" "$arq" xilofone 2>&1 >/dev/null | tail -n 1)
+  echo "Peak RSS, $(numfmt --to=iec "$(stat -c %s "$arq")") file: $kb KB"
+done
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
 # The counting kernel alone, data already in memory; glibc's memchr over the

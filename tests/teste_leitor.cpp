@@ -356,6 +356,39 @@ TEST_F(Nativo, PartsOnRealThreads) {
   }
 }
 
+// Above the split threshold, with the division the tool uses: matches of
+// words with and without a border, and multi-byte characters, straddle every
+// cut between parts and the first buffer ends of every part.
+TEST_F(Nativo, MatchesAcrossTheRealCutsAndBufferEnds) {
+  const Divisao d;
+  const uint64_t tamanho = 3 * d.limiar + 12345;
+  for (const unsigned processadores : {2u, 3u}) {
+    SCOPED_TRACE(processadores);
+    std::string conteudo(std::size_t(tamanho), 'x');
+    const std::vector<Parte> partes = planeja_partes(tamanho, processadores);
+    ASSERT_GT(partes.size(), 1u);
+    const std::string semeadura = "abababa\xC3\xA7\xE2\x82\xAC"
+                                  "aaaaa";
+    // Each boundary falls at another offset inside the seed.
+    for (std::size_t i = 0; i < partes.size(); ++i)
+      for (uint64_t k = 0; k < 3; ++k) {
+        const uint64_t fronteira = partes[i].inicio + k * d.buffer;
+        const uint64_t dentro = 1 + (k * 5 + i * 3) % (semeadura.size() - 1);
+        if (fronteira >= dentro)
+          conteudo.replace(std::size_t(fronteira - dentro), semeadura.size(), semeadura);
+      }
+    escreve_arquivo(dir / "f", conteudo);
+    HospedeiroDeTeste host;
+    host.ao_contar_processadores = [processadores] { return processadores; };
+    for (const std::string w : {"aba", "abab", "aa", "a\xC3\xA7\xE2", "x", ""}) {
+      const PalavraPreparada palavra(w);
+      const Leitura r = le_e_conta(host, (dir / "f").string(), palavra);
+      EXPECT_EQ(r.falha, Falha::nenhuma);
+      EXPECT_EQ(r.total, ocorrencias_ingenuas(conteudo, w)) << w;
+    }
+  }
+}
+
 TEST_F(Nativo, StreamOfUnknownSize) {
   int canos[2];
   ASSERT_EQ(pipe(canos), 0);
