@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "contador/contador.h"
-#include "texto.h"
-#include "unicode_tabelas.h"
-#include "utf8.h"
+#include "texto/texto.h"
+#include "texto/unicode_tabelas.h"
+#include "texto/utf8.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "resolve_caixa.h"
-#include "texto.h"
+#include "carga/resolve_caixa.h"
+#include "texto/texto.h"
 
 namespace fs = std::filesystem;
 
@@ -189,7 +189,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   std::string busca;
   for (int k = 0; p < fim && k < 10; ++p, ++k)
     busca += fichas[*p % std::size(fichas)];
-  const std::string r = resolve_caixa(busca);
+  const std::string r = resolve_caixa(busca).nome;
 
   // Same shape: each component equals the lookup's or upper-cases to it.
   std::string raiz_r, raiz_b;

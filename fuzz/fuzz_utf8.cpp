@@ -3,7 +3,7 @@
 
 #include "contador/contador.h"
 #include "referencia_utf8.h"
-#include "utf8.h"
+#include "texto/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   const std::string_view s(reinterpret_cast<const char *>(dados), tamanho);

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
-#include "carregador.h"
+#include "carga/carregador.h"
 #include "contador/contador.h"
-#include "plataforma.h"
-#include "texto.h"
+#include "hospedeiro/hospedeiro.h"
+#include "texto/texto.h"
 
 const Texto wversao = "30.03.2023 11:40";
 
@@ -25,38 +25,43 @@ Texto converteintparastring(int64_t variavel) {
   return texto;
 }
 
-int main(int argc, char **argv) {
-  const std::vector<Texto> argumentos = pega_argumentos(argc, argv);
+// The host takes the low 32 bits of the count; ERRORLEVEL shows them as a
+// signed number (and a POSIX parent only the low 8).
+int32_t status_de_saida(int64_t contagem) { return int32_t(uint32_t(uint64_t(contagem))); }
 
-  escreve(Fluxo::erro, "Sintaxe:  quorvex arquivo palavra_procurar");
-  escreve(Fluxo::erro, "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas");
-  escreve(Fluxo::erro, "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia ");
-  escreve(Fluxo::erro, "\nRetorna em errorlevel o numero de linhas");
-  escreve(
+int main(int argc, char **argv) {
+  const Hospedeiro &host = hospedeiro_nativo();
+  const std::vector<Texto> argumentos = host.argumentos(argc, argv);
+
+  host.escreve(Fluxo::erro, "Sintaxe:  quorvex arquivo palavra_procurar");
+  host.escreve(Fluxo::erro,
+               "\nATENCAO - procura CASE Sensitive - NÃO procura maiusculas e minusculas");
+  host.escreve(Fluxo::erro, "\nExemplo:  quorvex p:\\areatecnica\\textos\\zilk.txt melancia ");
+  host.escreve(Fluxo::erro, "\nRetorna em errorlevel o numero de linhas");
+  host.escreve(
       Fluxo::erro,
       "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
 
   if (argumentos.size() != 2) {
-    escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
-    termina(0);
+    host.escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
+    host.termina(0);
   }
   const Texto &warquivo = argumentos[0];
   const Texto &palavra_atual = argumentos[1];
 
-  escreve(Fluxo::erro, "\nArquivo: " + warquivo);
-  escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
+  host.escreve(Fluxo::erro, "\nArquivo: " + warquivo);
+  host.escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
 
   // The word is prepared once; the file is counted as it is read, never
   // held whole, so its content is never a value of the run.
   const PalavraPreparada palavra(palavra_atual);
   const int64_t wnro_ocorrencias =
-      ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)), palavra);
+      ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)), palavra, host);
 
-  escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
-                           " ocorrencia(s) de " + palavra_atual + "\n");
-  escreve(Fluxo::erro,
-          "\nQuorvex - versão " + wversao + "\nDesenvolvido pela equipe do projeto Quorvex\n");
+  host.escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
+                                " ocorrencia(s) de " + palavra_atual + "\n");
+  host.escreve(Fluxo::erro,
+               "\nQuorvex - versão " + wversao + "\nDesenvolvido pela equipe do projeto Quorvex\n");
 
-  // The host takes the low 32 bits; ERRORLEVEL shows them as a signed number.
-  termina(int32_t(uint32_t(uint64_t(wnro_ocorrencias))));
+  host.termina(status_de_saida(wnro_ocorrencias));
 }

@@ -6,10 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "hospedeiro.h"
+#include "hospedeiro/hospedeiro.h"
 
 class HospedeiroDeTeste : public Hospedeiro {
 public:
+  std::function<void(Fluxo, std::string_view)> ao_escrever;
   std::function<Entrada(std::string_view)> ao_consultar;
   std::function<bool(std::string_view, const std::function<void(std::string_view)> &)> ao_listar;
   std::function<std::size_t(std::string_view)> ao_pedir_raiz;
@@ -22,6 +23,17 @@ public:
   // sets sem_fios, and every task then runs on the calling thread, the
   // last one first (em_paralelo runs task 0 after starting the others).
   bool sem_fios = false;
+
+  std::vector<std::string> argumentos(int argc, char **argv) const override {
+    return nativo().argumentos(argc, argv);
+  }
+  void escreve(Fluxo fluxo, std::string_view texto) const override {
+    if (ao_escrever)
+      ao_escrever(fluxo, texto);
+    else
+      nativo().escreve(fluxo, texto);
+  }
+  [[noreturn]] void termina(int32_t status) const override { nativo().termina(status); }
 
   Entrada consulta(std::string_view c) const override {
     return ao_consultar ? ao_consultar(c) : nativo().consulta(c);

@@ -20,7 +20,7 @@
 
 #include "comum.h"
 #include "contador/caminhos.h"
-#include "utf8.h"
+#include "texto/utf8.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // cut, short reads, failures and files that change while they are read. Most
 // cases read a file made up by a host of the test's own, so that a read can
 // fail at a chosen offset or see the file shrink at a chosen moment.
-#include "leitor.h"
+#include "carga/le_e_conta.h"
 
 #include <cerrno>
 #include <filesystem>

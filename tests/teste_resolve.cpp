@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "carga/resolve_caixa.h"
 #include "hospedeiro_de_teste.h"
-#include "resolve_caixa.h"
 
 namespace fs = std::filesystem;
 
@@ -36,7 +36,7 @@ protected:
     }
   }
   std::string r(const std::string &relativo) {
-    return resolve_caixa(raiz.string() + "/" + relativo);
+    return resolve_caixa(raiz.string() + "/" + relativo).nome;
   }
   std::string em(const std::string &relativo) { return raiz.string() + "/" + relativo; }
 
@@ -93,14 +93,14 @@ TEST_F(Resolve, RelativePathsResolveFromTheWorkingDirectory) {
   cria("Rel/Arq.txt");
   const fs::path antes = fs::current_path();
   fs::current_path(raiz);
-  const std::string achado = resolve_caixa("REL/ARQ.TXT");
-  const std::string ponto = resolve_caixa("./REL/ARQ.TXT");
+  const std::string achado = resolve_caixa("REL/ARQ.TXT").nome;
+  const std::string ponto = resolve_caixa("./REL/ARQ.TXT").nome;
   fs::current_path(antes);
   EXPECT_EQ(achado, "Rel/Arq.txt");
   EXPECT_EQ(ponto, "./Rel/Arq.txt");
 }
 
-TEST(ResolveSemArvore, EmptyPathStaysEmpty) { EXPECT_EQ(resolve_caixa(""), ""); }
+TEST(ResolveSemArvore, EmptyPathStaysEmpty) { EXPECT_EQ(resolve_caixa("").nome, ""); }
 
 // ---- The rule over a made-up host --------------------------------------------
 
@@ -177,7 +177,7 @@ TEST_P(ResolveFalso, FindsTheFile) {
     f.entradas[k] = e;
   HospedeiroDeTeste h;
   f.prepara(h);
-  EXPECT_EQ(resolve_caixa(GetParam().busca, h), GetParam().esperado);
+  EXPECT_EQ(resolve_caixa(GetParam().busca, h).nome, GetParam().esperado);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -267,7 +267,7 @@ TEST(ResolveLimite, CaseVariantsAtEveryLevelCannotMakeItSlow) {
   for (int i = 0; i < 30; ++i)
     busca += "A/";
   busca += "F.TXT";
-  EXPECT_EQ(resolve_caixa(busca, h), busca);
+  EXPECT_EQ(resolve_caixa(busca, h).nome, busca);
   EXPECT_LE(consultas, limite_consultas);
   EXPECT_LE(listagens, limite_listagens);
   EXPECT_GT(consultas + listagens, 100); // it did search

@@ -10,8 +10,8 @@
 
 #include "comum.h"
 #include "contador/contador.h"
-#include "texto.h"
-#include "utf8.h"
+#include "texto/texto.h"
+#include "texto/utf8.h"
 
 using namespace std::string_literals;
 

@@ -7,7 +7,7 @@
 #include <unicode/uchar.h>
 #include <unicode/uversion.h>
 
-#include "unicode_tabelas.h"
+#include "texto/unicode_tabelas.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes src/unicode_tabelas.cpp from the Unicode Character Database.
+"""Writes src/texto/unicode_tabelas.cpp from the Unicode Character Database.
 
 The run needs two character properties: the simple upper-case mapping
 (UnicodeData.txt field 12) and White_Space (PropList.txt). Both are packed into
@@ -193,7 +193,7 @@ def escreve_cpp(t, versao, dados, arquivos):
 // (or `cmake --build --preset release --target gera_tabelas_unicode`)
 // from {origem} of Unicode {versao}.
 // To change the tables, change the generator and run it again.
-#include "unicode_tabelas.h"
+#include "texto/unicode_tabelas.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -247,7 +247,7 @@ def main():
                             help="folder holding UnicodeData.txt and PropList.txt")
     analisador.add_argument("--saida", default=os.path.join(
         os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "src", "unicode_tabelas.cpp"),
-                            help="file to write (default: src/unicode_tabelas.cpp)")
+                            help="file to write (default: src/texto/unicode_tabelas.cpp)")
     analisador.add_argument("--versao", help="Unicode version of the data, for files "
                             "whose headers do not name it")
     args = analisador.parse_args()

@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "nucleos.h"
-#include "utf8.h"
+#include "texto/utf8.h"
 
 // Decodes from the character boundary `i` until the first boundary at or
 // past `fim`, adding the characters to `total`; returns that boundary.

@@ -41,11 +41,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "utf8.h"
+#include "texto/utf8.h"
 
 namespace {
-
-bool continuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // The bytes a part keeps from its start for the join: enough to find a
 // match that crosses it and, for a word with a border, room past that for

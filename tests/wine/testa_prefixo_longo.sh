@@ -43,12 +43,13 @@ confere() {
       certos=$((certos + 1))
     fi
   done <<<"$nomes"
-  # The lookup's first query (the file is there as written), the metadata
-  # query and the read must all use the name.
+  # The lookup's query (the file is there as written, which also answers
+  # whether it exists: it is not asked twice) and the read must both use the
+  # name.
   (cd "$dir" && WINEDEBUG=-all "$wine" "$exe" "$caminho" fim >/dev/null 2>&1)
   rc=$?
-  if [ $vistos -ne 3 ] || [ $certos -ne 3 ] || [ $rc -ne "$4" ]; then
-    echo "FAIL $caso: expected CreateFileW(\"$esperado\") 3 times and status $4; got status $rc and:"
+  if [ $vistos -ne 2 ] || [ $certos -ne 2 ] || [ $rc -ne "$4" ]; then
+    echo "FAIL $caso: expected CreateFileW(\"$esperado\") twice and status $4; got status $rc and:"
     printf '  %s\n' "$nomes"
     falhas=$((falhas + 1))
   else

@@ -17,11 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "carregador.h"
-#include "hospedeiro.h"
-#include "leitor.h"
-#include "plataforma.h"
-#include "windows/plataforma_windows.h"
+#include "carga/carregador.h"
+#include "carga/le_e_conta.h"
+#include "hospedeiro/hospedeiro.h"
+#include "hospedeiro/windows/interno.h"
 
 namespace {
 
@@ -314,7 +313,7 @@ void descricoes_localizadas() {
   troca_importe(__imp_GetSystemDefaultLangID, reinterpret_cast<void *>(localidade_simulada));
   for (const Caso &c : casos) {
     host_atual = &c.host;
-    const std::string obtido = descreve_erro(ERROR_FILE_NOT_FOUND);
+    const std::string obtido = hospedeiro_nativo().descreve_erro(ERROR_FILE_NOT_FOUND);
     confere(obtido == c.esperado, std::string("error text: ") + c.nome, obtido);
   }
   troca_importe(__imp_FormatMessageW, format_message);
@@ -336,21 +335,22 @@ void descricoes() {
     for (const wchar_t *c = buffer; *c && *c != L'\r' && *c != L'\n'; ++c)
       ingles_texto += char(*c);
     LocalFree(buffer);
-    confere(descreve_erro(ERROR_ACCESS_DENIED) == ingles_texto, "US English text first",
-            descreve_erro(ERROR_ACCESS_DENIED) + " / " + ingles_texto);
+    confere(hospedeiro_nativo().descreve_erro(ERROR_ACCESS_DENIED) == ingles_texto,
+            "US English text first",
+            hospedeiro_nativo().descreve_erro(ERROR_ACCESS_DENIED) + " / " + ingles_texto);
   }
 
-  const std::string nao_achado = descreve_erro(ERROR_FILE_NOT_FOUND);
+  const std::string nao_achado = hospedeiro_nativo().descreve_erro(ERROR_FILE_NOT_FOUND);
   confere(!nao_achado.empty() && nao_achado.rfind("winapi", 0) != 0,
           "system text for ERROR_FILE_NOT_FOUND", nao_achado);
   const char ultimo = nao_achado.empty() ? '\n' : nao_achado.back();
   confere(ultimo != '\n' && ultimo != '\r' && ultimo != ' ', "no line break at the end",
           hex(nao_achado));
   // Codes with the customer bit set are never the system's own.
-  confere(descreve_erro(0x2000ABCD) == "winapi error #536914893", "code without system text",
-          descreve_erro(0x2000ABCD));
-  confere(descreve_erro(0xFFFFFFFF) == "winapi error #4294967295", "largest code",
-          descreve_erro(0xFFFFFFFF));
+  confere(hospedeiro_nativo().descreve_erro(0x2000ABCD) == "winapi error #536914893",
+          "code without system text", hospedeiro_nativo().descreve_erro(0x2000ABCD));
+  confere(hospedeiro_nativo().descreve_erro(0xFFFFFFFF) == "winapi error #4294967295",
+          "largest code", hospedeiro_nativo().descreve_erro(0xFFFFFFFF));
 }
 
 std::wstring pasta_temporaria() {
@@ -397,7 +397,7 @@ void entradas(const std::wstring &dir) {
       {"wildcard", d + "\\*.txt", Entrada::inexistente},
   };
   for (const Caso &c : casos)
-    confere(consulta_entrada(c.caminho) == c.esperada, std::string("entry: ") + c.nome);
+    confere(hospedeiro_nativo().consulta(c.caminho) == c.esperada, std::string("entry: ") + c.nome);
 }
 
 // The parts of a path the case-insensitive lookup keeps as written.
@@ -420,9 +420,10 @@ void raizes() {
       {"1:\\A.TXT", 0},
   };
   for (const Caso &c : casos)
-    confere(comprimento_da_raiz(c.caminho) == c.raiz, std::string("root: ") + c.caminho,
-            std::to_string(comprimento_da_raiz(c.caminho)));
-  confere(separa_componentes('\\') && separa_componentes('/') && !separa_componentes(':'),
+    confere(hospedeiro_nativo().raiz(c.caminho) == c.raiz, std::string("root: ") + c.caminho,
+            std::to_string(hospedeiro_nativo().raiz(c.caminho)));
+  confere(hospedeiro_nativo().separador('\\') && hospedeiro_nativo().separador('/') &&
+              !hospedeiro_nativo().separador(':'),
           "separators");
 }
 
@@ -437,15 +438,17 @@ void listagem(const std::wstring &dir) {
   const std::string esperado = "Pasta|s\xc4\xb1nav.txt|\xf0\x9f\x98\x80.txt|";
   for (const std::string &forma : {utf8(sub), utf8(sub) + "\\", "\\\\?\\" + utf8(sub)}) {
     std::vector<std::string> nomes;
-    const bool ok = lista_diretorio(forma, [&](std::string_view n) { nomes.emplace_back(n); });
+    const bool ok =
+        hospedeiro_nativo().lista(forma, [&](std::string_view n) { nomes.emplace_back(n); });
     std::sort(nomes.begin(), nomes.end());
     std::string obtido;
     for (const std::string &n : nomes)
       obtido += n + "|";
     confere(ok && obtido == esperado, "list: " + forma, hex(obtido));
   }
-  confere(!lista_diretorio(utf8(dir) + "\\nada", [](std::string_view) {}), "list: missing");
-  confere(consulta_entrada(utf8(sub) + "\\Pasta\\x\\y") == Entrada::inexistente,
+  confere(!hospedeiro_nativo().lista(utf8(dir) + "\\nada", [](std::string_view) {}),
+          "list: missing");
+  confere(hospedeiro_nativo().consulta(utf8(sub) + "\\Pasta\\x\\y") == Entrada::inexistente,
           "entry: missing folder on the way");
   DeleteFileW((sub + L"\\s\u0131nav.txt").c_str());
   DeleteFileW((sub + L"\\\U0001F600.txt").c_str());
@@ -707,18 +710,18 @@ void remove_arvore(const std::wstring &dir) {
 
 int main(int argc, char **argv) {
   if (argc > 2 && std::strcmp(argv[1], "--sai") == 0)
-    termina(int32_t(std::strtoll(argv[2], nullptr, 10)));
+    hospedeiro_nativo().termina(int32_t(std::strtoll(argv[2], nullptr, 10)));
   if (argc > 1 && std::strcmp(argv[1], "--filho") == 0) {
-    std::vector<std::string> args = pega_argumentos(argc, argv);
+    std::vector<std::string> args = hospedeiro_nativo().argumentos(argc, argv);
     std::string saida;
     for (std::size_t i = 1; i < args.size(); ++i)
       saida += hex(args[i]) + "\n";
-    escreve(Fluxo::saida, saida);
-    termina(0);
+    hospedeiro_nativo().escreve(Fluxo::saida, saida);
+    hospedeiro_nativo().termina(0);
   }
   // A test runner's own error mode is kept; the layer adds to it.
   SetErrorMode(SEM_NOGPFAULTERRORBOX);
-  pega_argumentos(argc, argv);
+  hospedeiro_nativo().argumentos(argc, argv);
   const UINT modo = GetErrorMode();
   confere((modo & SEM_NOGPFAULTERRORBOX) && (modo & SEM_FAILCRITICALERRORS),
           "error mode: caller's flags kept", std::to_string(modo));

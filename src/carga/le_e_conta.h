@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "contador/partes.h"
-#include "hospedeiro.h"
+#include "hospedeiro/hospedeiro.h"
 
 // What failed; the loader's messages name it "open" or "read".
 enum class Falha { nenhuma, abrir, ler };

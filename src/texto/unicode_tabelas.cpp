@@ -3,7 +3,7 @@
 // (or `cmake --build --preset release --target gera_tabelas_unicode`)
 // from UnicodeData.txt, PropList.txt of Unicode 15.0.0.
 // To change the tables, change the generator and run it again.
-#include "unicode_tabelas.h"
+#include "texto/unicode_tabelas.h"
 
 #include <algorithm>
 #include <cstdint>

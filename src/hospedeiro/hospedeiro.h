@@ -1,9 +1,10 @@
-// The host's services for finding and reading the file, and for running the
-// count on several threads: one interface, as a VFS is, so that the lookup
-// and the loader never call the operating system directly and a test can
+// Everything the tool asks of the operating system, in one interface, as a
+// VFS is: the process (arguments, unbuffered writes, exit), finding and
+// reading the file, running the count on several threads, and the system's
+// error texts. Nothing above it calls the system directly, so a test can
 // stand in a host of its own (a made-up tree, a read that fails at a chosen
-// offset, a file that shrinks while it is read). Each host (POSIX, Windows)
-// gives one implementation, hospedeiro_nativo().
+// offset, a file that shrinks while it is read). Each host (posix/,
+// windows/) gives one implementation, hospedeiro_nativo(), split by concern.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+enum class Fluxo { saida, erro };
 
 // What a metadata query found. Names are matched the host's own way: byte for
 // byte on POSIX, by the system's case table on Windows. `inexistente` means
@@ -51,6 +55,16 @@ struct Lido {
 class Hospedeiro {
 public:
   virtual ~Hospedeiro() = default;
+
+  // The command-line arguments as the host splits them, without the
+  // program's own name, each as UTF-8 bytes. Also sets up the process for
+  // the run (for example, a closed pipe must not kill it): call it first.
+  virtual std::vector<std::string> argumentos(int argc, char **argv) const = 0;
+  // One unbuffered write of `texto`, so that texts on both streams reach a
+  // shared console in program order. Failures are ignored.
+  virtual void escreve(Fluxo fluxo, std::string_view texto) const = 0;
+  // Ends the process with a 32-bit status (a POSIX parent sees the low 8 bits).
+  [[noreturn]] virtual void termina(int32_t status) const = 0;
 
   // The host's ordinary metadata query, following symbolic links.
   virtual Entrada consulta(std::string_view caminho) const = 0;

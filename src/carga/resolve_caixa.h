@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "hospedeiro.h"
+#include "hospedeiro/hospedeiro.h"
 
 // The search stops after this many metadata queries or directory listings,
 // so that a tree full of case variants and links cannot make a run slow: a
@@ -25,5 +25,11 @@ constexpr int limite_listagens = 256;
 // next. The first combination that reaches an existing file is returned.
 // When none does (or the bounds above run out), the path of first choices is
 // returned, missing components as written, so the host reports its own error
-// on it. The root part and the separators stay as written.
-std::string resolve_caixa(std::string_view caminho, const Hospedeiro &host = hospedeiro_nativo());
+// on it. The root part and the separators stay as written. No path is asked
+// about twice: `achado` says whether the name returned is a file (what
+// fileExists would answer for it), so the caller need not ask again.
+struct Resolucao {
+  std::string nome;
+  bool achado = false;
+};
+Resolucao resolve_caixa(std::string_view caminho, const Hospedeiro &host = hospedeiro_nativo());

@@ -1,10 +1,8 @@
-#include "utf8.h"
+#include "texto/utf8.h"
 
 namespace {
 
 constexpr char32_t substituto = 0xFFFD;
-
-bool continuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 } // namespace
 

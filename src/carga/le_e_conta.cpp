@@ -1,4 +1,4 @@
-#include "leitor.h"
+#include "carga/le_e_conta.h"
 
 #include <algorithm>
 #include <atomic>

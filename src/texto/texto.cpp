@@ -1,7 +1,7 @@
-#include "texto.h"
+#include "texto/texto.h"
 
-#include "unicode_tabelas.h"
-#include "utf8.h"
+#include "texto/unicode_tabelas.h"
+#include "texto/utf8.h"
 
 Texto maiusculas(std::string_view s) {
   Texto resultado;

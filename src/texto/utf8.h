@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 
+// A continuation byte (80..BF): never the first byte of a character.
+inline bool continuacao(unsigned char b) { return (b & 0xC0) == 0x80; }
+
 // One decoded character: its code point (U+FFFD for a stray byte) and how
 // many bytes it took (1 to 4).
 struct Caractere {

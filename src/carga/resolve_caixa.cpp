@@ -1,10 +1,11 @@
-#include "resolve_caixa.h"
+#include "carga/resolve_caixa.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <vector>
 
-#include "texto.h"
+#include "texto/texto.h"
 
 namespace {
 
@@ -42,15 +43,24 @@ public:
     return false;
   }
 
+  // The host's answer for a path, asked once: the walk may reach the path
+  // as written again, and links may lead to a path already seen.
   bool consulta(const std::string &caminho, Entrada &e) {
+    if (const auto it = respostas_.find(caminho); it != respostas_.end()) {
+      e = it->second;
+      return true;
+    }
     if (consultas_ >= limite_consultas) {
       esgotado_ = true;
       return false;
     }
     ++consultas_;
     e = host_.consulta(caminho);
+    respostas_.emplace(caminho, e);
     return true;
   }
+
+  bool vazia() const { return componentes_.empty(); }
 
   std::string achado;
   std::optional<std::string> primeira;
@@ -120,6 +130,7 @@ private:
 
   const Hospedeiro &host_;
   const std::vector<Componente> componentes_;
+  std::map<std::string, Entrada> respostas_;
   int consultas_ = 0;
   int listagens_ = 0;
   bool esgotado_ = false;
@@ -127,7 +138,7 @@ private:
 
 } // namespace
 
-std::string resolve_caixa(std::string_view caminho, const Hospedeiro &host) {
+Resolucao resolve_caixa(std::string_view caminho, const Hospedeiro &host) {
   // The root part, and any separators right after it, stay as written.
   std::size_t i = std::min(host.raiz(caminho), caminho.size());
   while (i < caminho.size() && host.separador(caminho[i]))
@@ -144,15 +155,16 @@ std::string resolve_caixa(std::string_view caminho, const Hospedeiro &host) {
     componentes.push_back({caminho.substr(i, fim - i), caminho.substr(fim, depois - fim)});
     i = depois;
   }
-  if (componentes.empty())
-    return std::string(caminho);
-
   Busca busca(host, std::move(componentes));
   // The usual case costs one query: the file is there as written.
   Entrada e;
-  if (busca.consulta(std::string(caminho), e) && e == Entrada::outra)
-    return std::string(caminho);
+  const bool consultado = busca.consulta(std::string(caminho), e);
+  if (consultado && e == Entrada::outra)
+    return {std::string(caminho), true};
+  if (busca.vazia())
+    return {std::string(caminho), false};
+
   if (busca.procura(0, raiz))
-    return busca.achado;
-  return busca.primeira ? *busca.primeira : std::string(caminho);
+    return {busca.achado, true};
+  return {busca.primeira ? *busca.primeira : std::string(caminho), false};
 }

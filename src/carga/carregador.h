@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "contador/contador.h"
-#include "hospedeiro.h"
+#include "hospedeiro/hospedeiro.h"
 
 // True when the host's metadata query on the name succeeds and the entry is
 // not a directory. The name is the host's own, as resolve_caixa gives it for

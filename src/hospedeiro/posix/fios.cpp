@@ -1,0 +1,58 @@
+// Threads on POSIX: as many as the processors the process may run on, each
+// with a small stack.
+#include <algorithm>
+#include <new>
+#include <pthread.h>
+#include <sched.h>
+#include <unistd.h>
+
+#include "hospedeiro/posix/hospedeiro_posix.h"
+
+namespace {
+
+// A counting thread needs little stack: its buffers are on the heap. A small
+// reservation keeps many threads cheap under an address-space limit.
+constexpr std::size_t pilha_do_fio = std::size_t(1) << 20;
+
+void *roda_fio(void *tarefa) {
+  (*static_cast<const std::function<void()> *>(tarefa))();
+  return nullptr;
+}
+
+} // namespace
+
+// The processors the process may run on (taskset, cgroup cpusets), not the
+// machine's: more threads than that only take turns.
+unsigned HospedeiroPosix::processadores() const {
+#ifdef __linux__
+  cpu_set_t conjunto;
+  if (sched_getaffinity(0, sizeof conjunto, &conjunto) == 0)
+    return unsigned(std::max(1, CPU_COUNT(&conjunto)));
+#endif
+  const long n = sysconf(_SC_NPROCESSORS_ONLN);
+  return n > 0 ? unsigned(n) : 1;
+}
+
+void *HospedeiroPosix::inicia_fio(const std::function<void()> &tarefa) const {
+  pthread_t *fio = new (std::nothrow) pthread_t;
+  pthread_attr_t atributos;
+  if (fio == nullptr || pthread_attr_init(&atributos) != 0) {
+    delete fio;
+    return nullptr;
+  }
+  pthread_attr_setstacksize(&atributos, pilha_do_fio);
+  const int erro = pthread_create(fio, &atributos, roda_fio,
+                                  const_cast<std::function<void()> *>(&tarefa));
+  pthread_attr_destroy(&atributos);
+  if (erro != 0) {
+    delete fio;
+    return nullptr;
+  }
+  return fio;
+}
+
+void HospedeiroPosix::espera_fio(void *fio) const {
+  pthread_t *p = static_cast<pthread_t *>(fio);
+  pthread_join(*p, nullptr);
+  delete p;
+}

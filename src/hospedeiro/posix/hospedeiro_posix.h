@@ -1,0 +1,28 @@
+// The POSIX host (Linux in practice): the class whose members the files
+// beside this one define, one concern each: processo.cpp (arguments, writes,
+// exit), arquivos.cpp (names, metadata, listing, reading, error texts),
+// fios.cpp (processors and threads).
+#pragma once
+
+#include "hospedeiro/hospedeiro.h"
+
+class HospedeiroPosix final : public Hospedeiro {
+public:
+  std::vector<std::string> argumentos(int argc, char **argv) const override;
+  void escreve(Fluxo fluxo, std::string_view texto) const override;
+  [[noreturn]] void termina(int32_t status) const override;
+
+  Entrada consulta(std::string_view caminho) const override;
+  bool lista(std::string_view caminho,
+             const std::function<void(std::string_view)> &cada_nome) const override;
+  std::size_t raiz(std::string_view caminho) const override;
+  bool separador(char c) const override;
+  Aberto abre(std::string_view caminho) const override;
+  Lido le(const Aberto &arquivo, char *destino, std::size_t n, uint64_t posicao) const override;
+  void fecha(const Aberto &arquivo) const override;
+  std::string descreve_erro(uint32_t erro) const override;
+
+  unsigned processadores() const override;
+  void *inicia_fio(const std::function<void()> &tarefa) const override;
+  void espera_fio(void *fio) const override;
+};

@@ -1,0 +1,41 @@
+// The process on POSIX: its arguments as the kernel hands them over, writes
+// that go out at once, and exit.
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+
+#include "hospedeiro/posix/hospedeiro_posix.h"
+
+namespace {
+
+// Linux moves at most about 2 GiB per write(); asking for less keeps every
+// call's size well inside ssize_t on any host.
+constexpr std::size_t maior_escrita = std::size_t(1) << 30;
+
+} // namespace
+
+const Hospedeiro &hospedeiro_nativo() {
+  static const HospedeiroPosix nativo;
+  return nativo;
+}
+
+std::vector<std::string> HospedeiroPosix::argumentos(int argc, char **argv) const {
+  // A reader that goes away must not kill the run: write errors are ignored.
+  std::signal(SIGPIPE, SIG_IGN);
+  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
+
+void HospedeiroPosix::escreve(Fluxo fluxo, std::string_view texto) const {
+  const int fd = fluxo == Fluxo::saida ? STDOUT_FILENO : STDERR_FILENO;
+  while (!texto.empty()) {
+    const ssize_t n = write(fd, texto.data(), std::min(texto.size(), maior_escrita));
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    texto.remove_prefix(std::size_t(n));
+  }
+}
+
+void HospedeiroPosix::termina(int32_t status) const { _exit(status); }

@@ -1,0 +1,35 @@
+// Threads on Windows: as many as the processors the process may run on.
+#include "hospedeiro/windows/interno.h"
+
+// The processors the process may run on (start /affinity, job objects), not
+// the machine's. The mask covers the process's own group; where it says
+// nothing (a process spread over groups), every active processor counts.
+unsigned HospedeiroWindows::processadores() const {
+  DWORD_PTR do_processo = 0, do_sistema = 0;
+  if (GetProcessAffinityMask(GetCurrentProcess(), &do_processo, &do_sistema) && do_processo != 0)
+    return unsigned(__builtin_popcountll(uint64_t(do_processo)));
+  const DWORD n = GetActiveProcessorCount(ALL_PROCESSOR_GROUPS);
+  return n > 0 ? unsigned(n) : 1;
+}
+
+namespace {
+
+DWORD WINAPI roda_fio(void *tarefa) {
+  (*static_cast<const std::function<void()> *>(tarefa))();
+  return 0;
+}
+
+} // namespace
+
+// Threads come from CreateThread: the C++ library of this cross compiler
+// has no std::thread. A counting thread needs little stack (its buffers are
+// on the heap), so only 1 MiB is reserved.
+void *HospedeiroWindows::inicia_fio(const std::function<void()> &tarefa) const {
+  return CreateThread(nullptr, 1 << 20, roda_fio, const_cast<std::function<void()> *>(&tarefa),
+                      STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+}
+
+void HospedeiroWindows::espera_fio(void *fio) const {
+  WaitForSingleObject(static_cast<HANDLE>(fio), INFINITE);
+  CloseHandle(static_cast<HANDLE>(fio));
+}
