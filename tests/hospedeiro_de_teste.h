@@ -33,7 +33,6 @@ public:
     else
       nativo().escreve(fluxo, texto);
   }
-  [[noreturn]] void termina(int32_t status) const override { nativo().termina(status); }
 
   Entrada consulta(std::string_view c) const override {
     return ao_consultar ? ao_consultar(c) : nativo().consulta(c);
@@ -73,6 +72,9 @@ public:
       nativo().espera_fio(fio);
   }
   std::string descreve_erro(uint32_t erro) const override { return nativo().descreve_erro(erro); }
+
+protected:
+  void encerra(int32_t status) const override { nativo().termina(status); }
 
 private:
   static const Hospedeiro &nativo() { return hospedeiro_nativo(); }

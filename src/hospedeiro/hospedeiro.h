@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -63,8 +64,13 @@ public:
   // One unbuffered write of `texto`, so that texts on both streams reach a
   // shared console in program order. Failures are ignored.
   virtual void escreve(Fluxo fluxo, std::string_view texto) const = 0;
-  // Ends the process with a 32-bit status (a POSIX parent sees the low 8 bits).
-  [[noreturn]] virtual void termina(int32_t status) const = 0;
+  // Ends the process with a 32-bit status (a POSIX parent sees the low 8
+  // bits). Each host ends it in encerra(); should that ever return, the
+  // process aborts rather than run on past its end.
+  [[noreturn]] void termina(int32_t status) const {
+    encerra(status);
+    std::abort();
+  }
 
   // The host's ordinary metadata query, following symbolic links.
   virtual Entrada consulta(std::string_view caminho) const = 0;
@@ -97,6 +103,9 @@ public:
 
   // The host's own description of an error code, without trailing line breaks.
   virtual std::string descreve_erro(uint32_t erro) const = 0;
+
+protected:
+  virtual void encerra(int32_t status) const = 0;
 };
 
 const Hospedeiro &hospedeiro_nativo();

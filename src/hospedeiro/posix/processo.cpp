@@ -38,4 +38,4 @@ void HospedeiroPosix::escreve(Fluxo fluxo, std::string_view texto) const {
   }
 }
 
-void HospedeiroPosix::termina(int32_t status) const { _exit(status); }
+void HospedeiroPosix::encerra(int32_t status) const { _exit(status); }

@@ -28,7 +28,6 @@ class HospedeiroWindows final : public Hospedeiro {
 public:
   std::vector<std::string> argumentos(int argc, char **argv) const override;
   void escreve(Fluxo fluxo, std::string_view texto) const override;
-  [[noreturn]] void termina(int32_t status) const override;
 
   Entrada consulta(std::string_view caminho) const override;
   bool lista(std::string_view caminho,
@@ -43,6 +42,9 @@ public:
   unsigned processadores() const override;
   void *inicia_fio(const std::function<void()> &tarefa) const override;
   void espera_fio(void *fio) const override;
+
+protected:
+  void encerra(int32_t status) const override;
 };
 
 // ---- nomes.cpp ----

@@ -126,4 +126,4 @@ void HospedeiroWindows::escreve(Fluxo fluxo, std::string_view texto) const {
   }
 }
 
-void HospedeiroWindows::termina(int32_t status) const { ExitProcess(UINT(uint32_t(status))); }
+void HospedeiroWindows::encerra(int32_t status) const { ExitProcess(UINT(uint32_t(status))); }
