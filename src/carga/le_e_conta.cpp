@@ -85,8 +85,9 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   // one part read in order on this thread; the processors are only asked
   // about when there is something to share among them.
   const bool dividir = arquivo.especie == Especie::regular && arquivo.tamanho > divisao.limiar;
+  const unsigned processadores = dividir ? host.processadores() : 1;
   const std::vector<Parte> partes =
-      dividir ? planeja_partes(arquivo.tamanho, host.processadores(), divisao)
+      dividir ? planeja_partes(arquivo.tamanho, processadores, divisao)
               : std::vector<Parte>{{0, sem_fim}};
   // A small file needs no more buffer than its size (and a byte to see its
   // end): its run then never asks the system for fresh pages.
@@ -101,8 +102,8 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   std::atomic<std::size_t> proxima{0};
   std::atomic<std::size_t> ultima_util{partes.size()};
   const std::size_t fios = std::min<std::size_t>(
-      {partes.size(), host.processadores(), std::max(divisao.maximo_fios, 1u)});
-  em_paralelo(host, partes.size() > 1 ? fios : 1, [&](std::size_t) {
+      {partes.size(), processadores, std::max(divisao.maximo_fios, 1u)});
+  em_paralelo(host, fios, [&](std::size_t) {
     ContagemDeParte contagem(palavra, 0, buffer, divisao.alem);
     for (std::size_t i; (i = proxima.fetch_add(1)) < partes.size() && i <= ultima_util;) {
       contagem.recomeca(partes[i].inicio);
