@@ -110,19 +110,20 @@ else
   echo "cold-file row skipped: dropping the page cache needs root" >&2
 fi
 
-printf '\n%-34s %12s %10s %10s %10s %10s\n' case count quorvex "vs rg" "vs grep" "vs cat"
+printf '\n%-34s %12s %10s %10s %10s %10s %14s\n' case count quorvex "vs rg" "vs grep" "vs cat" "sd q / sd cat"
 while read -r linha; do
   nome=${linha% *}
   n=${linha##* }
   awk -F, -v nome="$nome" -v n="$n" '
-    NR > 1 { med[$1] = $4 }
+    NR > 1 { med[$1] = $4; sd[$1] = $3 }
     END {
       q = med["quorvex"]
       r = ("rg" in med) ? sprintf("%.2f", q / med["rg"]) : "-"
       g = ("grep" in med) ? sprintf("%.2f", q / med["grep"]) : "-"
       c = ("cat" in med) ? sprintf("%.2f", q / med["cat"]) : "-"
       if ("wc -m" in med) g = sprintf("%.2f (wc -m)", q / med["wc -m"])
-      printf "%-34s %12s %9.3fs %10s %10s %10s\n", nome, n, q, r, g, c
+      d = ("cat" in sd && sd["cat"] > 0) ? sprintf("%.2f", sd["quorvex"] / sd["cat"]) : "-"
+      printf "%-34s %12s %9.3fs %10s %10s %10s %14s\n", nome, n, q, r, g, c, d
     }' "$resultados/$nome.csv"
 done <"$resultados/contagens"
 echo
@@ -132,7 +133,7 @@ echo "each); ratios are quorvex's median over the peer's."
 esparso=$dados/esparso-4g
 [ -e "$esparso" ] || truncate -s 4G "$esparso"
 for arq in "$texto" "$esparso"; do
-  kb=$(/usr/bin/time -f %M "$exe" "$arq" xilofone 2>&1 >/dev/null | tail -n 1)
+  kb=$({ /usr/bin/time -f %M "$exe" "$arq" xilofone 2>&1 >/dev/null || true; } | tail -n 1)
   echo "Peak RSS, $(numfmt --to=iec "$(stat -c %s "$arq")") file: $kb KB"
 done
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
