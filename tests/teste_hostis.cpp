@@ -83,6 +83,12 @@ TEST_P(Nomes, BytesAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Table, Nomes, testing::ValuesIn(casos_nome()), nome_do_caso<CasoNome>);
 
 // ---- Which file the lookup path finds (POSIX names) ------------------------------
+//
+// The rule itself (which of the names that differ only in case is taken) is
+// tried over a made-up host in teste_resolve.cpp; here only what needs the
+// built program on a real disk: names that pass the host's limits once
+// upper-cased, a link that dangles, and the host's own message when no
+// choice leads to a file.
 
 std::string repete(const std::string &s, std::size_t n) {
   std::string r;
@@ -131,26 +137,12 @@ std::vector<CasoNome> casos_caixa() {
        repete(letra, 83) + ".txt", achou(repete(letra, 83) + ".txt", "x", "2"), 2},
       {"PathGrownPastThePathLimit", arquivos({{caminho_longo(), "x x x x"}}), caminho_longo(),
        achou(caminho_longo(), "x", "4"), 4},
-      {"FileBesideTheFolderOnTheWay", arquivos({{"Dir", "y"}, {"dir/sub/f.txt", "x x"}}),
-       "dir/sub/f.txt", achou("dir/sub/f.txt", "x", "2"), 2},
-      {"FolderWithoutTheRestGivesWay", arquivos({{"A/", ""}, {"a/f.txt", "x x"}}), "a/f.txt",
-       achou("a/f.txt", "x", "2"), 2},
       {"DanglingLinkGivesWay",
        [](const fs::path &d) {
          fs::create_symlink("nada", d / "DANGLE.TXT");
          escreve_arquivo(d / "dangle.txt", "x x");
        },
        "dangle.txt", achou("dangle.txt", "x", "2"), 2},
-      {"ExactFolderGivesWayToAFile", arquivos({{"NOTA.TXT/", ""}, {"nota.txt", "x"}}), "nota.txt",
-       achou("nota.txt", "x", "1"), 1},
-      {"ExactMatchStillPreferred", arquivos({{"NOTA.TXT", "x x x"}, {"nota.txt", "x"}}), "nota.txt",
-       achou("nota.txt", "x", "3"), 3},
-      // "NOTA.txt" < "Nota.txt" < "nota.TXT" byte by byte.
-      {"TiesInByteOrder", arquivos({{"nota.TXT", "x"}, {"Nota.txt", "x x"}, {"NOTA.txt", "x x x"}}),
-       "nota.txt", achou("nota.txt", "x", "3"), 3},
-      {"LaterFolderLeadsToTheFile",
-       arquivos({{"DADOS/", ""}, {"Dados/x/", ""}, {"dados/x/f.txt", "x x"}}), "dados/x/f.txt",
-       achou("dados/x/f.txt", "x", "2"), 2},
       // No choice leads to a file: the first choices stand, and the host
       // says why they fail (here a file used as a folder).
       {"NoChoiceLeadsToAFile", arquivos({{"Dir", "y"}, {"dir/", ""}}), "dir/sub/f.txt",
