@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -258,6 +259,11 @@ TEST_F(Hostis, FileThatGrowsWhileRead) {
   EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 
+// The file is cut to 1 MiB while its parts are read. How much was read
+// before the cut is up to the race, so the count may be anything from the
+// 1 MiB the cut leaves to the 128 MiB the file held; whatever it is, the run
+// ends as usual: no crash, the whole report, and no failure text, since a
+// file that ends early is no failed read.
 TEST_F(Hostis, FileThatShrinksWhileRead) {
   const std::string bloco(1 << 20, 'u');
   {
@@ -265,13 +271,20 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
     for (int i = 0; i < 128; ++i)
       f << bloco;
   }
+  int erro_do_corte = -1;
   std::thread t([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    truncate((dir / "encolhe").c_str(), 1 << 20);
+    erro_do_corte = truncate((dir / "encolhe").c_str(), 1 << 20) == 0 ? 0 : errno;
   });
   const Saidas s = executa(dir, {"encolhe", "u"});
   t.join();
+  ASSERT_EQ(erro_do_corte, 0) << "the file could not be cut: " << std::strerror(erro_do_corte);
+  EXPECT_LT(s.status, 1000) << "ended by signal " << s.status - 1000;
+  EXPECT_EQ(s.saida, "");
   const long long n = contagem_relatada(s.erro);
+  ASSERT_GE(n, 0) << "no result line in:\n" << s.erro;
+  EXPECT_TRUE(confere(s.erro, achou("encolhe", "u", std::to_string(n)),
+                      [](Para f) { return f == Para::erro; }));
   EXPECT_GE(n, 1LL << 20);
   EXPECT_LE(n, 128LL << 20);
   EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
