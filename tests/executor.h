@@ -19,6 +19,12 @@ std::string programa();
 std::vector<std::string> lancador();
 bool sob_lancador();
 
+// Whether a program the tests run (prlimit, bash) is on the PATH.
+bool programa_disponivel(const std::string &nome);
+// Whether this process may drop to nobody (uid and gid 65534), as a run
+// with Opcoes::como_nobody does.
+bool pode_rodar_como_nobody();
+
 // ---- What the tool writes -------------------------------------------------
 
 enum class Para { erro, saida };

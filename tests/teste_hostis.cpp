@@ -158,7 +158,9 @@ using Hostis = ComDiretorio;
 
 TEST_F(Hostis, ProcFileContentIsReadDespiteSizeZero) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a Linux /proc file";
+  if (!fs::exists("/proc/self/status"))
+    GTEST_SKIP() << "no /proc/self/status on this system";
   confere_execucao(dir, {"/proc/self/status", "Name:"},
                    junta(eco("/proc/self/status", "Name:"), {resultado("1", "Name:")}), 1);
 }
@@ -187,7 +189,7 @@ std::thread escritor_fifo(const fs::path &fifo, std::string conteudo) {
 
 TEST_F(Hostis, Fifo) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a POSIX FIFO";
   ASSERT_EQ(mkfifo((dir / "canal").c_str(), 0644), 0);
   // More than one pipe buffer, so the read must loop.
   std::string conteudo;
@@ -207,7 +209,9 @@ TEST_F(Hostis, Fifo) {
 
 TEST_F(Hostis, ProcessSubstitution) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a POSIX shell's /dev/fd name";
+  if (!programa_disponivel("bash"))
+    GTEST_SKIP() << "needs bash on the PATH";
   Opcoes o;
   o.prefixo = {"bash", "-c", "exec \"$0\" <(printf 'uva, uva e uva') uva"};
   const Saidas s = executa(dir, {}, o);
@@ -223,12 +227,17 @@ TEST_F(Hostis, ProcessSubstitution) {
 
 TEST_F(Hostis, UnreadableFile) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "POSIX permissions";
   escreve_arquivo(dir / "segredo", "x");
   chmod((dir / "segredo").c_str(), 0);
-  // Tests run as root, who may read anything: run the tool as nobody.
+  // Root may read anything: the tool then runs as nobody.
   Opcoes o;
   o.como_nobody = getuid() == 0;
+  if (o.como_nobody && !pode_rodar_como_nobody())
+    GTEST_SKIP() << "runs as root and cannot drop to nobody (uid 65534) here";
+  if (!o.como_nobody && access((dir / "segredo").c_str(), R_OK) == 0)
+    GTEST_SKIP() << "this user may read a file of mode 000 (a capability such as "
+                    "CAP_DAC_OVERRIDE)";
   confere_execucao(
       dir, {"segredo", "x"},
       junta(eco("segredo", "x"), {falha("open", "SEGREDO", EACCES), resultado("0", "x")}), 0, o);
@@ -297,7 +306,9 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
 #ifndef QUORVEX_COM_ASAN
 TEST_F(Hostis, FileLargerThanTheMemoryCap) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  if (!programa_disponivel("prlimit"))
+    GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";
   {
     std::ofstream f(dir / "grande", std::ios::binary);
     std::string bloco(1 << 20, 'u');
@@ -312,7 +323,10 @@ TEST_F(Hostis, FileLargerThanTheMemoryCap) {
 
 TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  for (const char *preciso : {"prlimit", "bash", "yes", "head"})
+    if (!programa_disponivel(preciso))
+      GTEST_SKIP() << "needs " << preciso << " on the PATH";
   Opcoes o;
   o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c",
                "exec \"$0\" <(yes u | head -c 67108864) u"};
@@ -339,6 +353,9 @@ TEST_P(EscritaFalha, IgnoredAndStatusKept) {
   // program that writes then exits with 0 (a bare WriteFile-and-exit shows it).
   if (sob_lancador() && GetParam().erro == Destino::fechado && GetParam().saida == Destino::fechado)
     GTEST_SKIP() << "Wine's own start-up takes the closed descriptors";
+  if ((GetParam().erro == Destino::cheio || GetParam().saida == Destino::cheio) &&
+      !fs::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full on this system to make a write fail";
   Opcoes o;
   o.erro = GetParam().erro;
   o.saida = GetParam().saida;
