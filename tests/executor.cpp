@@ -259,8 +259,8 @@ void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
 }
 
 void ComDiretorio::SetUp() {
-  char modelo[] = "/tmp/quorvex-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(modelo), nullptr);
+  std::string modelo = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(modelo.data()), nullptr) << modelo << ": " << std::strerror(errno);
   dir = modelo;
   // Runs that drop root's rights must still reach their fixtures.
   chmod(dir.c_str(), 0755);

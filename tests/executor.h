@@ -81,7 +81,7 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args,
 void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
                       const Roteiro &esperado, uint64_t contagem, Opcoes opcoes = {});
 
-// A fresh temporary directory per test.
+// A fresh directory per test, in the system's temporary directory.
 class ComDiretorio : public testing::Test {
 protected:
   void SetUp() override;

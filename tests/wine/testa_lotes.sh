@@ -22,7 +22,7 @@ fi
 
 . "$(dirname "$0")/ambiente.sh"
 
-raiz=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-lotes-XXXXXX")
+raiz=$(mktemp -d --tmpdir quorvex-lotes-XXXXXX)
 trap 'rm -rf "$raiz"' EXIT
 
 # A relative directory path of over 260 characters, in six levels.
