@@ -25,15 +25,16 @@ void exige(bool condicao) {
     std::abort();
 }
 
-// Works inside one temporary folder, emptied for every input.
+// Works inside one folder in the system's temporary directory, emptied for
+// every input.
 void prepara_pasta() {
   static bool feito = false;
   if (feito)
     return;
   feito = true;
-  char modelo[] = "/tmp/quorvex-fuzz-resolve-XXXXXX";
-  exige(mkdtemp(modelo) != nullptr);
-  exige(chdir(modelo) == 0);
+  std::string modelo = (fs::temp_directory_path() / "quorvex-fuzz-resolve-XXXXXX").string();
+  exige(mkdtemp(modelo.data()) != nullptr);
+  exige(chdir(modelo.c_str()) == 0);
   static const fs::path raiz = modelo;
   std::atexit([] { fs::remove_all(raiz); });
 }

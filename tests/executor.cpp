@@ -28,6 +28,23 @@ std::vector<std::string> lancador() {
 
 bool sob_lancador() { return !lancador().empty(); }
 
+bool programa_disponivel(const std::string &nome) {
+  const char *path = std::getenv("PATH");
+  std::istringstream pastas(path ? path : "");
+  for (std::string pasta; std::getline(pastas, pasta, ':');)
+    if (access(((pasta.empty() ? "." : pasta) + "/" + nome).c_str(), X_OK) == 0)
+      return true;
+  return false;
+}
+
+bool pode_rodar_como_nobody() {
+  const pid_t pid = fork();
+  if (pid == 0)
+    _exit(setgid(65534) == 0 && setuid(65534) == 0 ? 0 : 1);
+  int st = 0;
+  return pid > 0 && waitpid(pid, &st, 0) == pid && WIFEXITED(st) && WEXITSTATUS(st) == 0;
+}
+
 // ---- What the tool writes -------------------------------------------------
 
 const std::string banner =
@@ -135,13 +152,17 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
   std::string exe = programa();
   if (opcoes.como_nobody) {
     // The built program may sit where nobody cannot reach it (a clone under
-    // /root): nobody runs a copy in the test's own world-readable folder.
+    // /root): nobody runs a copy in the test's own world-readable folder,
+    // named from that folder, where the run starts, so that the folders
+    // above it (a private $TMPDIR, say) need not let nobody through.
     const fs::path copia = dir / "quorvex-copia";
     std::error_code erro;
     fs::copy_file(exe, copia, fs::copy_options::overwrite_existing, erro);
-    fs::permissions(copia, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                               fs::perms::others_read | fs::perms::others_exec, erro);
-    exe = copia;
+    fs::permissions(copia,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    erro);
+    exe = "./quorvex-copia";
   }
   linha.push_back(exe);
   linha.insert(linha.end(), args.begin(), args.end());
@@ -238,8 +259,8 @@ void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
 }
 
 void ComDiretorio::SetUp() {
-  char modelo[] = "/tmp/quorvex-e2e-XXXXXX";
-  ASSERT_NE(mkdtemp(modelo), nullptr);
+  std::string modelo = (fs::temp_directory_path() / "quorvex-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(modelo.data()), nullptr) << modelo << ": " << std::strerror(errno);
   dir = modelo;
   // Runs that drop root's rights must still reach their fixtures.
   chmod(dir.c_str(), 0755);

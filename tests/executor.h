@@ -19,6 +19,12 @@ std::string programa();
 std::vector<std::string> lancador();
 bool sob_lancador();
 
+// Whether a program the tests run (prlimit, bash) is on the PATH.
+bool programa_disponivel(const std::string &nome);
+// Whether this process may drop to nobody (uid and gid 65534), as a run
+// with Opcoes::como_nobody does.
+bool pode_rodar_como_nobody();
+
 // ---- What the tool writes -------------------------------------------------
 
 enum class Para { erro, saida };
@@ -75,7 +81,7 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args,
 void confere_execucao(const fs::path &dir, const std::vector<std::string> &args,
                       const Roteiro &esperado, uint64_t contagem, Opcoes opcoes = {});
 
-// A fresh temporary directory per test.
+// A fresh directory per test, in the system's temporary directory.
 class ComDiretorio : public testing::Test {
 protected:
   void SetUp() override;

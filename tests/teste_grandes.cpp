@@ -29,7 +29,11 @@ protected:
   }
 };
 
+// The Linux program's memory is capped with prlimit; under a launcher the
+// cap would fall on the launcher, so there is none.
 #define EXIGE(disco)                                                                               \
+  if (!sob_lancador() && !programa_disponivel("prlimit"))                                          \
+    GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";              \
   if (!cabe(disco))                                                                                \
   GTEST_SKIP() << "needs " << ((disco) >> 20) << " MiB of free disk in " << dir
 

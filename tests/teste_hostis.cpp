@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <regex>
@@ -83,6 +84,12 @@ TEST_P(Nomes, BytesAndStatus) {
 INSTANTIATE_TEST_SUITE_P(Table, Nomes, testing::ValuesIn(casos_nome()), nome_do_caso<CasoNome>);
 
 // ---- Which file the lookup path finds (POSIX names) ------------------------------
+//
+// The rule itself (which of the names that differ only in case is taken) is
+// tried over a made-up host in teste_resolve.cpp; here only what needs the
+// built program on a real disk: names that pass the host's limits once
+// upper-cased, a link that dangles, and the host's own message when no
+// choice leads to a file.
 
 std::string repete(const std::string &s, std::size_t n) {
   std::string r;
@@ -131,26 +138,12 @@ std::vector<CasoNome> casos_caixa() {
        repete(letra, 83) + ".txt", achou(repete(letra, 83) + ".txt", "x", "2"), 2},
       {"PathGrownPastThePathLimit", arquivos({{caminho_longo(), "x x x x"}}), caminho_longo(),
        achou(caminho_longo(), "x", "4"), 4},
-      {"FileBesideTheFolderOnTheWay", arquivos({{"Dir", "y"}, {"dir/sub/f.txt", "x x"}}),
-       "dir/sub/f.txt", achou("dir/sub/f.txt", "x", "2"), 2},
-      {"FolderWithoutTheRestGivesWay", arquivos({{"A/", ""}, {"a/f.txt", "x x"}}), "a/f.txt",
-       achou("a/f.txt", "x", "2"), 2},
       {"DanglingLinkGivesWay",
        [](const fs::path &d) {
          fs::create_symlink("nada", d / "DANGLE.TXT");
          escreve_arquivo(d / "dangle.txt", "x x");
        },
        "dangle.txt", achou("dangle.txt", "x", "2"), 2},
-      {"ExactFolderGivesWayToAFile", arquivos({{"NOTA.TXT/", ""}, {"nota.txt", "x"}}), "nota.txt",
-       achou("nota.txt", "x", "1"), 1},
-      {"ExactMatchStillPreferred", arquivos({{"NOTA.TXT", "x x x"}, {"nota.txt", "x"}}), "nota.txt",
-       achou("nota.txt", "x", "3"), 3},
-      // "NOTA.txt" < "Nota.txt" < "nota.TXT" byte by byte.
-      {"TiesInByteOrder", arquivos({{"nota.TXT", "x"}, {"Nota.txt", "x x"}, {"NOTA.txt", "x x x"}}),
-       "nota.txt", achou("nota.txt", "x", "3"), 3},
-      {"LaterFolderLeadsToTheFile",
-       arquivos({{"DADOS/", ""}, {"Dados/x/", ""}, {"dados/x/f.txt", "x x"}}), "dados/x/f.txt",
-       achou("dados/x/f.txt", "x", "2"), 2},
       // No choice leads to a file: the first choices stand, and the host
       // says why they fail (here a file used as a folder).
       {"NoChoiceLeadsToAFile", arquivos({{"Dir", "y"}, {"dir/", ""}}), "dir/sub/f.txt",
@@ -165,7 +158,9 @@ using Hostis = ComDiretorio;
 
 TEST_F(Hostis, ProcFileContentIsReadDespiteSizeZero) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a Linux /proc file";
+  if (!fs::exists("/proc/self/status"))
+    GTEST_SKIP() << "no /proc/self/status on this system";
   confere_execucao(dir, {"/proc/self/status", "Name:"},
                    junta(eco("/proc/self/status", "Name:"), {resultado("1", "Name:")}), 1);
 }
@@ -194,7 +189,7 @@ std::thread escritor_fifo(const fs::path &fifo, std::string conteudo) {
 
 TEST_F(Hostis, Fifo) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a POSIX FIFO";
   ASSERT_EQ(mkfifo((dir / "canal").c_str(), 0644), 0);
   // More than one pipe buffer, so the read must loop.
   std::string conteudo;
@@ -214,7 +209,9 @@ TEST_F(Hostis, Fifo) {
 
 TEST_F(Hostis, ProcessSubstitution) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "a POSIX shell's /dev/fd name";
+  if (!programa_disponivel("bash"))
+    GTEST_SKIP() << "needs bash on the PATH";
   Opcoes o;
   o.prefixo = {"bash", "-c", "exec \"$0\" <(printf 'uva, uva e uva') uva"};
   const Saidas s = executa(dir, {}, o);
@@ -230,12 +227,17 @@ TEST_F(Hostis, ProcessSubstitution) {
 
 TEST_F(Hostis, UnreadableFile) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "POSIX permissions";
   escreve_arquivo(dir / "segredo", "x");
   chmod((dir / "segredo").c_str(), 0);
-  // Tests run as root, who may read anything: run the tool as nobody.
+  // Root may read anything: the tool then runs as nobody.
   Opcoes o;
   o.como_nobody = getuid() == 0;
+  if (o.como_nobody && !pode_rodar_como_nobody())
+    GTEST_SKIP() << "runs as root and cannot drop to nobody (uid 65534) here";
+  if (!o.como_nobody && access((dir / "segredo").c_str(), R_OK) == 0)
+    GTEST_SKIP() << "this user may read a file of mode 000 (a capability such as "
+                    "CAP_DAC_OVERRIDE)";
   confere_execucao(
       dir, {"segredo", "x"},
       junta(eco("segredo", "x"), {falha("open", "SEGREDO", EACCES), resultado("0", "x")}), 0, o);
@@ -266,6 +268,11 @@ TEST_F(Hostis, FileThatGrowsWhileRead) {
   EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
 }
 
+// The file is cut to 1 MiB while its parts are read. How much was read
+// before the cut is up to the race, so the count may be anything from the
+// 1 MiB the cut leaves to the 128 MiB the file held; whatever it is, the run
+// ends as usual: no crash, the whole report, and no failure text, since a
+// file that ends early is no failed read.
 TEST_F(Hostis, FileThatShrinksWhileRead) {
   const std::string bloco(1 << 20, 'u');
   {
@@ -273,13 +280,20 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
     for (int i = 0; i < 128; ++i)
       f << bloco;
   }
+  int erro_do_corte = -1;
   std::thread t([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    truncate((dir / "encolhe").c_str(), 1 << 20);
+    erro_do_corte = truncate((dir / "encolhe").c_str(), 1 << 20) == 0 ? 0 : errno;
   });
   const Saidas s = executa(dir, {"encolhe", "u"});
   t.join();
+  ASSERT_EQ(erro_do_corte, 0) << "the file could not be cut: " << std::strerror(erro_do_corte);
+  EXPECT_LT(s.status, 1000) << "ended by signal " << s.status - 1000;
+  EXPECT_EQ(s.saida, "");
   const long long n = contagem_relatada(s.erro);
+  ASSERT_GE(n, 0) << "no result line in:\n" << s.erro;
+  EXPECT_TRUE(confere(s.erro, achou("encolhe", "u", std::to_string(n)),
+                      [](Para f) { return f == Para::erro; }));
   EXPECT_GE(n, 1LL << 20);
   EXPECT_LE(n, 128LL << 20);
   EXPECT_EQ(s.status, status_esperado(uint64_t(n)));
@@ -292,7 +306,9 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
 #ifndef QUORVEX_COM_ASAN
 TEST_F(Hostis, FileLargerThanTheMemoryCap) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  if (!programa_disponivel("prlimit"))
+    GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";
   {
     std::ofstream f(dir / "grande", std::ios::binary);
     std::string bloco(1 << 20, 'u');
@@ -307,7 +323,10 @@ TEST_F(Hostis, FileLargerThanTheMemoryCap) {
 
 TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
   if (sob_lancador())
-    GTEST_SKIP();
+    GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  for (const char *preciso : {"prlimit", "bash", "yes", "head"})
+    if (!programa_disponivel(preciso))
+      GTEST_SKIP() << "needs " << preciso << " on the PATH";
   Opcoes o;
   o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c",
                "exec \"$0\" <(yes u | head -c 67108864) u"};
@@ -334,6 +353,9 @@ TEST_P(EscritaFalha, IgnoredAndStatusKept) {
   // program that writes then exits with 0 (a bare WriteFile-and-exit shows it).
   if (sob_lancador() && GetParam().erro == Destino::fechado && GetParam().saida == Destino::fechado)
     GTEST_SKIP() << "Wine's own start-up takes the closed descriptors";
+  if ((GetParam().erro == Destino::cheio || GetParam().saida == Destino::cheio) &&
+      !fs::exists("/dev/full"))
+    GTEST_SKIP() << "no /dev/full on this system to make a write fail";
   Opcoes o;
   o.erro = GetParam().erro;
   o.saida = GetParam().saida;

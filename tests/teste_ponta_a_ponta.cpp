@@ -91,6 +91,13 @@ std::vector<Caso> casos() {
        {"a.txt", "suco de"},
        achou("a.txt", "suco de", "2"),
        2},
+      // Spaces around the word are part of it, the way to count a whole
+      // word: "de" alone would also count the one inside "cidade".
+      {"WordWithSurroundingSpacesUsedAsTyped",
+       arquivo("a.txt", "suco de uva, doce de leite, cidade"),
+       {"a.txt", " de "},
+       achou("a.txt", " de ", "2"),
+       2},
       {"EmptyWordCountsCharactersPlusOne",
        arquivo("a.txt", "abcde"),
        {"a.txt", ""},
@@ -123,6 +130,14 @@ std::vector<Caso> casos() {
        {"a.txt", "x"},
        achou("a.txt", "x", "300"),
        300},
+      // 259 is also Windows' "still running" code: the status is still the
+      // count, whose low 8 bits a POSIX parent (and Wine's launcher) sees.
+      // A batch file's cmd may show it as 0 (tests/wine/contagem.bat).
+      {"StatusOfACountOf259",
+       arquivo("a.txt", std::string(259, 'z')),
+       {"a.txt", "z"},
+       achou("a.txt", "z", "259"),
+       259},
       {"MissingFile",
        nullptr,
        {"nada.txt", "x"},

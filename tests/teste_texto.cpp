@@ -124,19 +124,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMaiusculas{"Cherokee", "\xEA\xAD\xB0\xE1\x8F\xB8", "\xE1\x8E\xA0\xE1\x8F\xB0"},
         CasoMaiusculas{"Deseret", "\xF0\x90\x90\xA8", "\xF0\x90\x90\x80"},
         CasoMaiusculas{"Uncased", "\xE4\xB8\xAD" FFFD, "\xE4\xB8\xAD" FFFD},
-        CasoMaiusculas{"StrayContinuation", "a\x80z", "A" FFFD "Z"},
-        CasoMaiusculas{"TruncatedTwoAtEnd", "a\xC3", "A" FFFD},
-        CasoMaiusculas{"TruncatedTwoInMiddle", "\xC3z", FFFD "Z"},
-        CasoMaiusculas{"TruncatedThreeAtEnd", "\xE2\x82", FFFD FFFD},
-        CasoMaiusculas{"TruncatedThreeInMiddle", "\xE2\x82z", FFFD FFFD "Z"},
-        CasoMaiusculas{"TruncatedFourAtEnd", "\xF0\x9F\x98", FFFD FFFD FFFD},
-        CasoMaiusculas{"TruncatedFourInMiddle", "\xF0\x9F\x98z", FFFD FFFD FFFD "Z"},
-        CasoMaiusculas{"OverlongTwo", "\xC0\x80", FFFD FFFD},
-        CasoMaiusculas{"OverlongThree", "\xE0\x80\x80", FFFD FFFD FFFD},
-        CasoMaiusculas{"OverlongFour", "\xF0\x80\x80\x80", FFFD FFFD FFFD FFFD},
-        CasoMaiusculas{"Surrogate", "\xED\xA0\x80", FFFD FFFD FFFD},
-        CasoMaiusculas{"PastLastCodePoint", "\xF4\x90\x80\x80", FFFD FFFD FFFD FFFD},
-        CasoMaiusculas{"BytesF5ToFF", "\xF5\xFF", FFFD FFFD}),
+        // Which bytes are stray is the decoder's table above; here, that each
+        // one becomes its own U+FFFD and the letters around it still change.
+        CasoMaiusculas{"StrayBytesEachBecomeFFFD", "a\x80z\xC0\x80\xF5",
+                       "A" FFFD "Z" FFFD FFFD FFFD},
+        CasoMaiusculas{"TruncatedSequenceBeforeALetter", "\xF0\x9F\x98z\xE2\x82",
+                       FFFD FFFD FFFD "Z" FFFD FFFD}),
     nome_do_caso<CasoMaiusculas>);
 
 // --- apara ------------------------------------------------------------------

@@ -6,7 +6,7 @@
 #   testa_instalacao.sh BUILD_DIR
 set -u
 build=${1:?usage: testa_instalacao.sh BUILD_DIR}
-prefixo=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-instalacao-XXXXXX")
+prefixo=$(mktemp -d --tmpdir quorvex-instalacao-XXXXXX)
 trap 'rm -rf "$prefixo"' EXIT
 
 falhas=0

@@ -17,10 +17,12 @@ quorvex frutas.txt abacaxi 2>nul
 IF ERRORLEVEL 2 (echo nivel: 2 ou mais) ELSE IF ERRORLEVEL 1 (echo nivel: 1) ELSE echo nivel: 0
 
 rem 259 is also STILL_ACTIVE, the "still running" code: the status stays the
-rem count, but what ERRORLEVEL shows depends on how cmd reads it. This line
-rem records what this Wine's cmd shows.
-quorvex z259.txt z 2>nul
+rem count, but cmd may show it as 0 (Wine's cmd always does), so the count is
+rem read from the tool's own result line. The status itself is checked by the
+rem end-to-end table, whose runs under Wine see its low 8 bits.
+quorvex z259.txt z 2>erro.txt
 SET NRO=%errorlevel%
+find "Encontrada(s) " <erro.txt
 echo 259: %NRO%
 
 rem A wrong number of arguments leaves 0, even after a non-zero level.

@@ -11,7 +11,7 @@ exe=${1:?usage: testa_console.sh QUORVEX_EXE}
 command -v tmux >/dev/null || { echo "tmux not found: skipped"; exit 77; }
 . "$(dirname "$0")/ambiente.sh"
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-console-XXXXXX")
+dir=$(mktemp -d --tmpdir quorvex-console-XXXXXX)
 # A tmux server of our own, so that ending it touches nothing else.
 socket="quorvex-console-$$"
 termina() {

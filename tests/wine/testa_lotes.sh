@@ -6,6 +6,9 @@
 #
 #   testa_lotes.sh QUORVEX_EXE [NAME.bat...]    (no names: every batch file)
 #
+# A batch file that needs what the machine lacks (a serial port) is skipped
+# with its reason; when every one asked for is skipped, the exit status is 77.
+#
 # A NAME with a slash is a batch file elsewhere (the release example); its
 # .esperado file is still the one beside this script.
 set -u
@@ -19,7 +22,7 @@ fi
 
 . "$(dirname "$0")/ambiente.sh"
 
-raiz=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-lotes-XXXXXX")
+raiz=$(mktemp -d --tmpdir quorvex-lotes-XXXXXX)
 trap 'rm -rf "$raiz"' EXIT
 
 # A relative directory path of over 260 characters, in six levels.
@@ -38,7 +41,8 @@ prepara() {
   cp "$d/nome com espacos.txt" "$d/pasta com espaco/"
   printf 'preço preço; preço' >"$d/café.txt"
   printf 'coração é coração 😀😀 😀' >"$d/maçã.txt"
-  printf 'a&b a|b <x> x^y 100%% !x! /? off a & b a&b\n' >"$d/simbolos.txt"
+  printf 'a&b a|b <x> x^y 100 100%% 1000 !x! /? off a & b a&b\nsuco de uva, doce de leite, cidade\n' \
+    >"$d/simbolos.txt"
   cp "$aqui/../../packaging/exemplo.bat" "$d/"
   head -c 259 /dev/zero | tr '\0' 'z' >"$d/z259.txt"
   mkdir -p "$d/$longo"
@@ -51,6 +55,20 @@ argumentos() {
   nao_ascii_argumentos.bat) printf '%s\n' 'maçã.txt' 'coração' '😀' 'coração é' ;;
   exemplo.bat) printf '%s\n' 'frutas.txt' 'melancia' ;;
   caminho_longo.bat) printf '%s\n' "${longo//\//\\}" "${segmento}6" ;;
+  esac
+}
+
+# Why a batch file cannot run on this machine, if it cannot.
+falta() {
+  case $1 in
+  portas_seriais.bat)
+    # Wine's COM1 is the device its prefix's dosdevices/com1 points to.
+    local porta
+    porta=$(readlink -f "${WINEPREFIX:-$HOME/.wine}/dosdevices/com1" 2>/dev/null)
+    if [ -z "$porta" ] || [ ! -c "$porta" ] || [ ! -r "$porta" ] || [ ! -w "$porta" ]; then
+      echo "no serial port this user can open as COM1 (dosdevices/com1: ${porta:-missing})"
+    fi
+    ;;
   esac
 }
 
@@ -73,10 +91,17 @@ confere() {
 }
 
 falhas=0
+puladas=0
 for caminho in "$@"; do
   [[ $caminho == */* ]] || caminho="$aqui/$caminho"
   bat=$(basename "$caminho")
   nome=${bat%.bat}
+  motivo=$(falta "$bat")
+  if [ -n "$motivo" ]; then
+    echo "skip $bat: $motivo"
+    puladas=$((puladas + 1))
+    continue
+  fi
   dir="$raiz/$nome"
   mkdir -p "$dir"
   prepara "$dir"
@@ -98,5 +123,7 @@ for caminho in "$@"; do
     echo "ok   $bat"
   fi
 done
-echo "$(($# - falhas)) passed, $falhas failed"
-[ $falhas -eq 0 ]
+echo "$(($# - falhas - puladas)) passed, $falhas failed, $puladas skipped"
+[ $falhas -eq 0 ] || exit 1
+# Every batch file asked for was skipped: tell CTest so (SKIP_RETURN_CODE).
+[ $puladas -lt $# ] || exit 77

@@ -10,7 +10,7 @@ set -u
 exe=${1:?usage: testa_prefixo_longo.sh QUORVEX_EXE}
 . "$(dirname "$0")/ambiente.sh"
 
-dir=$(mktemp -d "${TMPDIR:-/tmp}/quorvex-prefixo-XXXXXX")
+dir=$(mktemp -d --tmpdir quorvex-prefixo-XXXXXX)
 trap 'rm -rf "$dir"' EXIT
 
 segmento=$(printf 'p%.0s' $(seq 1 60))

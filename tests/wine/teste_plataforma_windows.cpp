@@ -635,9 +635,9 @@ void dispositivos(const std::wstring &dir) {
     } else if (r.falha == Falha::abrir &&
                (r.erro == ERROR_FILE_NOT_FOUND || r.erro == ERROR_PATH_NOT_FOUND ||
                 r.erro == ERROR_ACCESS_DENIED)) {
-      // The machine has no such port (or it is taken): there is nothing to
-      // refuse.
-      std::printf("note: %s could not be opened here (%s)\n", c.nome, obtido.c_str());
+      // The machine has no such port (or it is taken, or this user may not
+      // open it): there is nothing to refuse, and the check is skipped.
+      std::printf("skipped: %s: no port this user can open here (%s)\n", c.nome, obtido.c_str());
     } else {
       confere(r.falha == Falha::ler && r.erro == ERROR_NOT_SUPPORTED && r.total == 1,
               std::string("device: ") + c.nome, obtido);
