@@ -21,6 +21,7 @@
 #include "carga/le_e_conta.h"
 #include "hospedeiro/hospedeiro.h"
 #include "hospedeiro/windows/interno.h"
+#include "referencia.h"
 
 namespace {
 
@@ -456,19 +457,6 @@ void listagem(const std::wstring &dir) {
   RemoveDirectoryW(sub.c_str());
 }
 
-// The plain greedy count the loader's must agree with.
-int64_t ingenua(std::string_view texto, std::string_view palavra) {
-  int64_t n = 0;
-  for (std::size_t i = 0; i + palavra.size() <= texto.size();)
-    if (texto.compare(i, palavra.size(), palavra) == 0) {
-      ++n;
-      i += palavra.size();
-    } else {
-      ++i;
-    }
-  return n;
-}
-
 Leitura conta(const std::string &caminho, std::string_view palavra) {
   const PalavraPreparada preparada(palavra);
   return le_e_conta(hospedeiro_nativo(), caminho, preparada);
@@ -484,7 +472,7 @@ void leituras(const std::wstring &dir) {
   CreateDirectoryW((dir + L"\\pasta2").c_str(), nullptr);
 
   Leitura r = conta(d + "\\grande.txt", "uvw");
-  confere(r.falha == Falha::nenhuma && r.total == ingenua(grande, "uvw"),
+  confere(r.falha == Falha::nenhuma && r.total == ocorrencias_ingenuas(grande, "uvw"),
           "read: whole file of known size", std::to_string(r.total));
   r = conta(d + "\\vazio.txt", "");
   confere(r.falha == Falha::nenhuma && r.total == 1, "read: empty file");
@@ -562,7 +550,7 @@ void pipe_sem_tamanho() {
   const Leitura r = conta(utf8(nome), "\x07\x0E");
   WaitForSingleObject(fio, 10000);
   CloseHandle(fio);
-  confere(r.falha == Falha::nenhuma && r.total == ingenua(e.conteudo, "\x07\x0E"),
+  confere(r.falha == Falha::nenhuma && r.total == ocorrencias_ingenuas(e.conteudo, "\x07\x0E"),
           "pipe: read to the writer's end",
           std::to_string(r.total) + " matches, failure " + std::to_string(int(r.falha)));
 }

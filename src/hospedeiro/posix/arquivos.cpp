@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "hospedeiro/posix/hospedeiro_posix.h"
+#include "hospedeiro/nativo.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool nome_valido(std::string_view caminho) { return caminho.find('\0') == std::s
 
 } // namespace
 
-Entrada HospedeiroPosix::consulta(std::string_view caminho) const {
+Entrada HospedeiroNativo::consulta(std::string_view caminho) const {
   struct stat st;
   if (!nome_valido(caminho))
     return Entrada::inexistente;
@@ -27,8 +27,8 @@ Entrada HospedeiroPosix::consulta(std::string_view caminho) const {
   return S_ISDIR(st.st_mode) ? Entrada::diretorio : Entrada::outra;
 }
 
-bool HospedeiroPosix::lista(std::string_view caminho,
-                            const std::function<void(std::string_view)> &cada_nome) const {
+bool HospedeiroNativo::lista(std::string_view caminho,
+                             const std::function<void(std::string_view)> &cada_nome) const {
   if (!nome_valido(caminho))
     return false;
   DIR *d = opendir(caminho.empty() ? "." : std::string(caminho).c_str());
@@ -43,11 +43,11 @@ bool HospedeiroPosix::lista(std::string_view caminho,
   return true;
 }
 
-std::size_t HospedeiroPosix::raiz(std::string_view) const { return 0; }
+std::size_t HospedeiroNativo::raiz(std::string_view) const { return 0; }
 
-bool HospedeiroPosix::separador(char c) const { return c == '/'; }
+bool HospedeiroNativo::separador(char c) const { return c == '/'; }
 
-Aberto HospedeiroPosix::abre(std::string_view caminho) const {
+Aberto HospedeiroNativo::abre(std::string_view caminho) const {
   Aberto a;
   if (!nome_valido(caminho)) {
     a.erro = EINVAL;
@@ -72,13 +72,13 @@ Aberto HospedeiroPosix::abre(std::string_view caminho) const {
   return a;
 }
 
-void HospedeiroPosix::fecha(const Aberto &arquivo) const {
+void HospedeiroNativo::fecha(const Aberto &arquivo) const {
   if (arquivo.aberto())
     close(int(arquivo.alca));
 }
 
-Lido HospedeiroPosix::le(const Aberto &arquivo, char *destino, std::size_t n,
-                         uint64_t posicao) const {
+Lido HospedeiroNativo::le(const Aberto &arquivo, char *destino, std::size_t n,
+                          uint64_t posicao) const {
   const int fd = int(arquivo.alca);
   for (;;) {
     const ssize_t lidos = arquivo.especie == Especie::regular
@@ -92,6 +92,6 @@ Lido HospedeiroPosix::le(const Aberto &arquivo, char *destino, std::size_t n,
   }
 }
 
-std::string HospedeiroPosix::descreve_erro(uint32_t erro) const {
+std::string HospedeiroNativo::descreve_erro(uint32_t erro) const {
   return std::strerror(int(erro));
 }

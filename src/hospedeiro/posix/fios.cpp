@@ -6,7 +6,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include "hospedeiro/posix/hospedeiro_posix.h"
+#include "hospedeiro/nativo.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ void *roda_fio(void *tarefa) {
 
 // The processors the process may run on (taskset, cgroup cpusets), not the
 // machine's: more threads than that only take turns.
-unsigned HospedeiroPosix::processadores() const {
+unsigned HospedeiroNativo::processadores() const {
 #ifdef __linux__
   cpu_set_t conjunto;
   if (sched_getaffinity(0, sizeof conjunto, &conjunto) == 0)
@@ -33,7 +33,7 @@ unsigned HospedeiroPosix::processadores() const {
   return n > 0 ? unsigned(n) : 1;
 }
 
-void *HospedeiroPosix::inicia_fio(const std::function<void()> &tarefa) const {
+void *HospedeiroNativo::inicia_fio(const std::function<void()> &tarefa) const {
   pthread_t *fio = new (std::nothrow) pthread_t;
   pthread_attr_t atributos;
   if (fio == nullptr || pthread_attr_init(&atributos) != 0) {
@@ -41,8 +41,8 @@ void *HospedeiroPosix::inicia_fio(const std::function<void()> &tarefa) const {
     return nullptr;
   }
   pthread_attr_setstacksize(&atributos, pilha_do_fio);
-  const int erro = pthread_create(fio, &atributos, roda_fio,
-                                  const_cast<std::function<void()> *>(&tarefa));
+  const int erro =
+      pthread_create(fio, &atributos, roda_fio, const_cast<std::function<void()> *>(&tarefa));
   pthread_attr_destroy(&atributos);
   if (erro != 0) {
     delete fio;
@@ -51,7 +51,7 @@ void *HospedeiroPosix::inicia_fio(const std::function<void()> &tarefa) const {
   return fio;
 }
 
-void HospedeiroPosix::espera_fio(void *fio) const {
+void HospedeiroNativo::espera_fio(void *fio) const {
   pthread_t *p = static_cast<pthread_t *>(fio);
   pthread_join(*p, nullptr);
   delete p;

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "hospedeiro/posix/hospedeiro_posix.h"
+#include "hospedeiro/nativo.h"
 
 namespace {
 
@@ -16,17 +16,17 @@ constexpr std::size_t maior_escrita = std::size_t(1) << 30;
 } // namespace
 
 const Hospedeiro &hospedeiro_nativo() {
-  static const HospedeiroPosix nativo;
+  static const HospedeiroNativo nativo;
   return nativo;
 }
 
-std::vector<std::string> HospedeiroPosix::argumentos(int argc, char **argv) const {
+std::vector<std::string> HospedeiroNativo::argumentos(int argc, char **argv) const {
   // A reader that goes away must not kill the run: write errors are ignored.
   std::signal(SIGPIPE, SIG_IGN);
   return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
 }
 
-void HospedeiroPosix::escreve(Fluxo fluxo, std::string_view texto) const {
+void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {
   const int fd = fluxo == Fluxo::saida ? STDOUT_FILENO : STDERR_FILENO;
   while (!texto.empty()) {
     const ssize_t n = write(fd, texto.data(), std::min(texto.size(), maior_escrita));
@@ -38,4 +38,4 @@ void HospedeiroPosix::escreve(Fluxo fluxo, std::string_view texto) const {
   }
 }
 
-void HospedeiroPosix::encerra(int32_t status) const { _exit(status); }
+void HospedeiroNativo::encerra(int32_t status) const { _exit(status); }

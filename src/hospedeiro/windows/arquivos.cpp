@@ -44,7 +44,7 @@ Entrada classifica_falha(DWORD erro) {
 
 } // namespace
 
-Entrada HospedeiroWindows::consulta(std::string_view caminho) const {
+Entrada HospedeiroNativo::consulta(std::string_view caminho) const {
   if (!nome_valido(caminho))
     return Entrada::inexistente;
   const std::wstring nome = nome_nativo(caminho);
@@ -83,8 +83,8 @@ Entrada HospedeiroWindows::consulta(std::string_view caminho) const {
   return Entrada::outra;
 }
 
-bool HospedeiroWindows::lista(std::string_view caminho,
-                              const std::function<void(std::string_view)> &cada_nome) const {
+bool HospedeiroNativo::lista(std::string_view caminho,
+                             const std::function<void(std::string_view)> &cada_nome) const {
   if (caminho.find('\0') != std::string_view::npos)
     return false;
   // "C:" is the working directory of drive C, so its pattern is "C:*".
@@ -107,7 +107,7 @@ bool HospedeiroWindows::lista(std::string_view caminho,
   return true;
 }
 
-Aberto HospedeiroWindows::abre(std::string_view caminho) const {
+Aberto HospedeiroNativo::abre(std::string_view caminho) const {
   Aberto a;
   // The empty name goes to the host like any other, which says why it fails.
   if (caminho.find('\0') != std::string_view::npos) {
@@ -153,13 +153,13 @@ Aberto HospedeiroWindows::abre(std::string_view caminho) const {
   return a;
 }
 
-void HospedeiroWindows::fecha(const Aberto &arquivo) const {
+void HospedeiroNativo::fecha(const Aberto &arquivo) const {
   if (arquivo.aberto())
     CloseHandle(reinterpret_cast<HANDLE>(arquivo.alca));
 }
 
-Lido HospedeiroWindows::le(const Aberto &arquivo, char *destino, std::size_t n,
-                           uint64_t posicao) const {
+Lido HospedeiroNativo::le(const Aberto &arquivo, char *destino, std::size_t n,
+                          uint64_t posicao) const {
   const HANDLE h = reinterpret_cast<HANDLE>(arquivo.alca);
   // Each request waits on an event of its own: several threads read the
   // same handle at once, so the handle itself cannot signal whose is done.

@@ -53,7 +53,7 @@ std::vector<LANGID> idiomas_das_descricoes() {
 
 } // namespace
 
-std::string HospedeiroWindows::descreve_erro(uint32_t erro) const {
+std::string HospedeiroNativo::descreve_erro(uint32_t erro) const {
   std::wstring texto;
   for (const LANGID idioma : idiomas_das_descricoes())
     if (texto_do_sistema(erro, idioma, texto)) {

@@ -4,7 +4,7 @@
 // The processors the process may run on (start /affinity, job objects), not
 // the machine's. The mask covers the process's own group; where it says
 // nothing (a process spread over groups), every active processor counts.
-unsigned HospedeiroWindows::processadores() const {
+unsigned HospedeiroNativo::processadores() const {
   DWORD_PTR do_processo = 0, do_sistema = 0;
   if (GetProcessAffinityMask(GetCurrentProcess(), &do_processo, &do_sistema) && do_processo != 0)
     return unsigned(__builtin_popcountll(uint64_t(do_processo)));
@@ -24,12 +24,12 @@ DWORD WINAPI roda_fio(void *tarefa) {
 // Threads come from CreateThread: the C++ library of this cross compiler
 // has no std::thread. A counting thread needs little stack (its buffers are
 // on the heap), so only 1 MiB is reserved.
-void *HospedeiroWindows::inicia_fio(const std::function<void()> &tarefa) const {
+void *HospedeiroNativo::inicia_fio(const std::function<void()> &tarefa) const {
   return CreateThread(nullptr, 1 << 20, roda_fio, const_cast<std::function<void()> *>(&tarefa),
                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
 }
 
-void HospedeiroWindows::espera_fio(void *fio) const {
+void HospedeiroNativo::espera_fio(void *fio) const {
   WaitForSingleObject(static_cast<HANDLE>(fio), INFINITE);
   CloseHandle(static_cast<HANDLE>(fio));
 }

@@ -1,6 +1,6 @@
-// The Windows host (x86-64, Windows 10 and later): the class whose members
-// the files beside this one define, one concern each, and the helpers they
-// share. Everything the tool hands the host is UTF-8 on our side and UTF-16
+// The Windows host (x86-64, Windows 10 and later): the helpers shared by the
+// files beside this one, which define the members of HospedeiroNativo
+// (nativo.h), one concern each. Everything the tool hands the host is UTF-8 on our side and UTF-16
 // on the host's; the conversions live here, so nothing above the seam ever
 // sees a wide string.
 //   nomes.cpp     UTF-16, full and native names, devices, pipes, path roots
@@ -22,30 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "hospedeiro/hospedeiro.h"
-
-class HospedeiroWindows final : public Hospedeiro {
-public:
-  std::vector<std::string> argumentos(int argc, char **argv) const override;
-  void escreve(Fluxo fluxo, std::string_view texto) const override;
-
-  Entrada consulta(std::string_view caminho) const override;
-  bool lista(std::string_view caminho,
-             const std::function<void(std::string_view)> &cada_nome) const override;
-  std::size_t raiz(std::string_view caminho) const override;
-  bool separador(char c) const override;
-  Aberto abre(std::string_view caminho) const override;
-  Lido le(const Aberto &arquivo, char *destino, std::size_t n, uint64_t posicao) const override;
-  void fecha(const Aberto &arquivo) const override;
-  std::string descreve_erro(uint32_t erro) const override;
-
-  unsigned processadores() const override;
-  void *inicia_fio(const std::function<void()> &tarefa) const override;
-  void espera_fio(void *fio) const override;
-
-protected:
-  void encerra(int32_t status) const override;
-};
+#include "hospedeiro/nativo.h"
 
 // ---- nomes.cpp ----
 // UTF-16 from the host to UTF-8 for the tool (a lone surrogate becomes

@@ -141,7 +141,7 @@ std::wstring nome_de_pipe(const std::wstring &nome) {
 // (C:), a share (\\server\share), or after the \\?\ and \\.\ prefixes a
 // drive, a share (UNC\server\share) or a volume or device name. Every byte it
 // looks for is ASCII, which never occurs inside a longer UTF-8 sequence.
-std::size_t HospedeiroWindows::raiz(std::string_view c) const {
+std::size_t HospedeiroNativo::raiz(std::string_view c) const {
   auto fim_do_nome = [&](std::size_t i) {
     while (i < c.size() && !separa_componentes(c[i]))
       ++i;
@@ -169,4 +169,4 @@ std::size_t HospedeiroWindows::raiz(std::string_view c) const {
 
 bool separa_componentes(char c) { return c == '\\' || c == '/'; }
 
-bool HospedeiroWindows::separador(char c) const { return separa_componentes(c); }
+bool HospedeiroNativo::separador(char c) const { return separa_componentes(c); }

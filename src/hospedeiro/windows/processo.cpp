@@ -12,7 +12,7 @@ constexpr DWORD maior_escrita = DWORD(1) << 30;
 } // namespace
 
 const Hospedeiro &hospedeiro_nativo() {
-  static const HospedeiroWindows nativo;
+  static const HospedeiroNativo nativo;
   return nativo;
 }
 
@@ -78,7 +78,7 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
   }
 }
 
-std::vector<std::string> HospedeiroWindows::argumentos(int, char **) const {
+std::vector<std::string> HospedeiroNativo::argumentos(int, char **) const {
   // A missing floppy or CD must produce an error code, not a dialog box that
   // blocks a batch run. Whatever the caller asked for (a test runner's
   // SEM_NOGPFAULTERRORBOX, say) is kept.
@@ -93,7 +93,7 @@ std::vector<std::string> HospedeiroWindows::argumentos(int, char **) const {
   return argumentos;
 }
 
-void HospedeiroWindows::escreve(Fluxo fluxo, std::string_view texto) const {
+void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {
   const HANDLE h = GetStdHandle(fluxo == Fluxo::saida ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (h == INVALID_HANDLE_VALUE || h == nullptr || texto.empty())
     return;
@@ -126,4 +126,4 @@ void HospedeiroWindows::escreve(Fluxo fluxo, std::string_view texto) const {
   }
 }
 
-void HospedeiroWindows::encerra(int32_t status) const { ExitProcess(UINT(uint32_t(status))); }
+void HospedeiroNativo::encerra(int32_t status) const { ExitProcess(UINT(uint32_t(status))); }

@@ -1,12 +1,11 @@
-// The POSIX host (Linux in practice): the class whose members the files
-// beside this one define, one concern each: processo.cpp (arguments, writes,
-// exit), arquivos.cpp (names, metadata, listing, reading, error texts),
-// fios.cpp (processors and threads).
+// The host this program runs on: one class, declared once here, whose
+// members each host defines in its own folder (posix/ or windows/), split by
+// concern. Only the host's own files include this.
 #pragma once
 
 #include "hospedeiro/hospedeiro.h"
 
-class HospedeiroPosix final : public Hospedeiro {
+class HospedeiroNativo final : public Hospedeiro {
 public:
   std::vector<std::string> argumentos(int argc, char **argv) const override;
   void escreve(Fluxo fluxo, std::string_view texto) const override;
