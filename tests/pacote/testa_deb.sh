@@ -14,15 +14,8 @@ command -v lintian >/dev/null || { echo "skip: no lintian (tools/instala_pacotes
 command -v dpkg-parsechangelog >/dev/null || { echo "skip: no dpkg-parsechangelog (dpkg-dev)"; exit 77; }
 [ -f "$deb" ] || { echo "FAIL no package at $deb (tools/empacota.sh builds it)"; exit 1; }
 
-falhas=0
-confere() { # NAME STATUS DETAIL
-  if [ "$2" = 0 ]; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1: $3"
-    falhas=$((falhas + 1))
-  fi
-}
+# shellcheck source=comum.sh
+. "$(dirname "$0")/comum.sh"
 
 # Lintian warns on standard error when run as root; that is no finding.
 achados=$(lintian --fail-on error,warning --display-info --pedantic "$deb" 2>/dev/null)

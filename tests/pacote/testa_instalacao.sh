@@ -9,15 +9,8 @@ build=${1:?usage: testa_instalacao.sh BUILD_DIR}
 prefixo=$(mktemp -d --tmpdir quorvex-instalacao-XXXXXX)
 trap 'rm -rf "$prefixo"' EXIT
 
-falhas=0
-confere() { # NAME STATUS DETAIL
-  if [ "$2" = 0 ]; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1: $3"
-    falhas=$((falhas + 1))
-  fi
-}
+# shellcheck source=comum.sh
+. "$(dirname "$0")/comum.sh"
 
 saida=$(cmake --install "$build" --prefix "$prefixo" 2>&1)
 confere "cmake --install succeeds" $? "$saida"

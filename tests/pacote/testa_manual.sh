@@ -12,15 +12,8 @@ command -v groff >/dev/null || { echo "skip: no groff (tools/instala_pacotes.sh 
 command -v man >/dev/null || { echo "skip: no man (tools/instala_pacotes.sh man-db)"; exit 77; }
 export LC_ALL=C.UTF-8 MANWIDTH=80
 
-falhas=0
-confere() { # NAME STATUS DETAIL
-  if [ "$2" = 0 ]; then
-    echo "ok   $1"
-  else
-    echo "FAIL $1: $3"
-    falhas=$((falhas + 1))
-  fi
-}
+# shellcheck source=comum.sh
+. "$(dirname "$0")/comum.sh"
 
 avisos=$(groff -ww -z -man "$pagina" 2>&1)
 [ -z "$avisos" ]

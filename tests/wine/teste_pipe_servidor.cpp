@@ -19,18 +19,9 @@
 #include <cstdio>
 #include <string>
 
+#include "confere.h"
+
 namespace {
-
-int aprovados = 0, reprovados = 0;
-
-void confere(bool ok, const std::string &caso, const std::string &detalhe = "") {
-  if (ok) {
-    ++aprovados;
-    return;
-  }
-  ++reprovados;
-  std::printf("FAIL %s %s\n", caso.c_str(), detalhe.c_str());
-}
 
 std::wstring largo(const std::string &s) { // the names used here are ASCII
   return std::wstring(s.begin(), s.end());
@@ -196,6 +187,5 @@ int main(int argc, char **argv) {
             c.nome, detalhe);
   }
   RemoveDirectoryW(pasta.c_str());
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
-  return reprovados == 0 ? 0 : 1;
+  return termina_conferencia();
 }

@@ -23,18 +23,9 @@
 #include "hospedeiro/windows/interno.h"
 #include "referencia.h"
 
+#include "confere.h"
+
 namespace {
-
-int aprovados = 0, reprovados = 0;
-
-void confere(bool ok, const std::string &caso, const std::string &detalhe = "") {
-  if (ok) {
-    ++aprovados;
-    return;
-  }
-  ++reprovados;
-  std::printf("FAIL %s %s\n", caso.c_str(), detalhe.c_str());
-}
 
 std::string hex(const std::string &s) {
   std::string h;
@@ -728,6 +719,5 @@ int main(int argc, char **argv) {
   remove_arvore(dir);
   pipe_sem_tamanho();
   pipe_pelo_carregador();
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
-  return reprovados == 0 ? 0 : 1;
+  return termina_conferencia();
 }
