@@ -4,29 +4,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "../tests/referencia.h"
 #include "contador/caminhos.h"
-#include "referencia_utf8.h"
 
 namespace {
 
 void exige(bool condicao) {
   if (!condicao)
     std::abort();
-}
-
-int64_t ocorrencias_referencia(std::string_view texto, std::string_view palavra) {
-  int64_t n = 0;
-  for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
-       i = texto.find(palavra, i + palavra.size()))
-    ++n;
-  return n;
-}
-
-int64_t caracteres_referencia(std::string_view texto) {
-  int64_t n = 0;
-  for (std::size_t i = 0; i < texto.size(); ++n)
-    i += std::size_t(decodifica_referencia(texto, i).comprimento);
-  return n;
 }
 
 // Each entry point clamps the level to what the CPU runs, so on a CPU
@@ -51,12 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   const std::string_view texto(resto.data() + m, resto.size() - m);
 
   if (palavra.empty()) {
-    const int64_t esperado = caracteres_referencia(texto);
+    const int64_t esperado = caracteres_ingenuos(texto);
     for (Nivel n : niveis)
       exige(conta_caracteres(texto, n) == esperado);
   }
-  const int64_t esperado =
-      palavra.empty() ? caracteres_referencia(texto) + 1 : ocorrencias_referencia(texto, palavra);
+  const int64_t esperado = ocorrencias_ingenuas(texto, palavra);
   for (Nivel n : niveis)
     exige(conta_ocorrencias(texto, palavra, n) == esperado);
   if (palavra.empty())

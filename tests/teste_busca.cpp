@@ -20,29 +20,12 @@
 
 #include "comum.h"
 #include "contador/caminhos.h"
-#include "texto/utf8.h"
+#include "referencia.h"
 
 namespace {
 
 using namespace std::literals;
 using ::PrintTo;
-
-int64_t caracteres_referencia(std::string_view s) {
-  int64_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n)
-    i += std::size_t(decodifica_utf8(s, i).comprimento);
-  return n;
-}
-
-int64_t referencia(std::string_view texto, std::string_view palavra) {
-  if (palavra.empty())
-    return caracteres_referencia(texto) + 1;
-  int64_t n = 0;
-  for (std::size_t i = texto.find(palavra); i != std::string_view::npos;
-       i = texto.find(palavra, i + palavra.size()))
-    ++n;
-  return n;
-}
 
 // A text alone at the end of a heap block, `deslocamento` bytes into it.
 class Copia {
@@ -230,7 +213,7 @@ protected:
       return;
     SCOPED_TRACE(testing::Message()
                  << "text of " << texto.size() << " bytes, word of " << palavra.size() << " bytes");
-    em_cada_copia(texto, deslocamento, referencia(texto, palavra),
+    em_cada_copia(texto, deslocamento, ocorrencias_ingenuas(texto, palavra),
                   [&](std::string_view t) { return GetParam().conta(t, palavra); });
   }
 };
@@ -343,7 +326,7 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
       ASSERT_EQ(a.proximo, fim_da_ultima(c.texto, c.palavra))
           << "folga " << folga << ", word of " << c.palavra.size() << " bytes, text of "
           << c.texto.size();
-      ASSERT_EQ(a.total, referencia(c.texto, c.palavra));
+      ASSERT_EQ(a.total, ocorrencias_ingenuas(c.texto, c.palavra));
     }
 }
 
@@ -382,7 +365,7 @@ class Caracteres : public testing::TestWithParam<Contador> {
 protected:
   void confere(std::string_view texto, std::size_t deslocamento) {
     SCOPED_TRACE(testing::Message() << "text of " << texto.size() << " bytes");
-    em_cada_copia(texto, deslocamento, caracteres_referencia(texto), GetParam().conta);
+    em_cada_copia(texto, deslocamento, caracteres_ingenuos(texto), GetParam().conta);
   }
 };
 
