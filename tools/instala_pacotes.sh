@@ -24,5 +24,7 @@ if [ "$(id -u)" != 0 ]; then
 fi
 echo "Installing: ${faltam[*]}"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq "${faltam[@]}" >/dev/null
+# Another apt-get (an unattended upgrade, a second run) may hold the lock:
+# wait for it rather than fail.
+apt-get -o DPkg::Lock::Timeout=600 update -qq
+apt-get -o DPkg::Lock::Timeout=600 install -y -qq "${faltam[@]}" >/dev/null
