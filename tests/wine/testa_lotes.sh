@@ -36,6 +36,7 @@ prepara() {
   printf 'melancia abacaxi melancia\nMelancia melanciamelancia\n' >"$d/frutas.txt"
   head -c 140000 /dev/zero | tr '\0' 'x' | sed 's/xx/ab/g' >"$d/muitas.txt"
   printf 'zilk zilk' >"$d/ArqMisto.Txt"
+  printf 'a"b a"b c a"b c' >"$d/aspas.txt"
   printf 'bom dia, bom dia e bom  dia' >"$d/nome com espacos.txt"
   mkdir -p "$d/pasta" "$d/pasta com espaco"
   cp "$d/nome com espacos.txt" "$d/pasta com espaco/"

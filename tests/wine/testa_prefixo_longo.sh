@@ -62,5 +62,12 @@ confere "relativo longo" "$longo/longo.txt" "$completo" 3
 confere "pontos e barras" "$dir/outra/.././$longo/longo.txt" "$completo" 3
 confere "unidade e barras invertidas" "Z:${dir//\//\\}\\outra\\..\\${longo//\//\\}\\longo.txt" \
   "$completo" 3
+# A \\.\ path is normalised by the system like any other: past MAX_PATH it
+# goes as its normalised form under \\?\, short it goes as written. A \\?\
+# path goes as written whatever its length.
+confere "dispositivo longo" "\\\\.\\Z:${dir//\//\\}\\outra\\..\\${longo//\//\\}\\longo.txt" \
+  "$completo" 3
+confere "dispositivo curto" "\\\\.\\Z:${dir//\//\\}\\curto.txt" "\\\\.\\Z:${dir//\//\\}\\CURTO.TXT" 1
+confere "ja estendido" "$completo" "$completo" 3
 
 [ $falhas -eq 0 ]

@@ -109,8 +109,8 @@ void argumentos() {
   }
 }
 
-// The splitter against the host's own CommandLineToArgvW, on the lines where
-// the rules are subtle, then on random lines of the characters that matter.
+// CommandLineToArgvW, as an independent check of the rules it shares with
+// the C runtime's: blanks, quotes and backslashes, but no doubled quote.
 std::vector<std::wstring> referencia(const std::wstring &linha) {
   std::vector<std::wstring> v;
   int n = 0;
@@ -132,49 +132,66 @@ std::string mostra(const std::vector<std::wstring> &v) {
   return s;
 }
 
+// The splitter follows the rules of the C runtime programs are built with
+// today. The first rows are the examples Microsoft documents for them, then
+// the batch idioms, the program name's own rule and the doubled quote, each
+// with the arguments written out by hand.
 void divisao() {
-  const wchar_t *linhas[] = {
-      L"prog a b",
-      L"prog   a\tb\t\t c  ",
-      L"prog \"a b\" c",
-      L"prog \"\" x \"\"",
-      L"prog \"\"",
-      L"prog a\"\"b",
-      L"prog \"a\"\"b\" c",
-      L"prog \"a\"\"\"b c\"",
-      L"prog \"\"\"\" x",
-      L"prog \"\"\"\"\" x",
-      L"prog \"\"\"\"\"\" x",
-      L"prog a\\b c\\\\d",
-      L"prog a\\\"b",
-      L"prog a\\\\\"b c\"",
-      L"prog a\\\\\\\"b",
-      L"prog \"a\\\" b\"",
-      L"prog \"c:\\dir\\\" x",
-      L"prog c:\\dir\\",
-      L"prog \"open",
-      L"prog \"open with space",
-      L"prog a\"b c\"d e",
-      L"\"c:\\a b\\prog.exe\" x",
-      L"\"c:\\a b\\prog.exe\"x y",
-      L"\"prog\\\" x",
-      L"prog\"x\" y",
-      L"prog",
-      L"prog ",
-      L"prog \t",
-      L"prog ma\u00e7\u00e3 \"cora\u00e7\u00e3o \u00e9\" \u20ac\xD83D\xDE00",
-      L"prog \u00a0a\u3000b",
+  struct Caso {
+    const wchar_t *linha;
+    std::vector<std::wstring> esperado;
   };
-  for (const wchar_t *linha : linhas) {
-    const auto obtido = divide_linha_de_comando(linha), esperado = referencia(linha);
-    confere(obtido == esperado, "split: " + mostra({linha}),
-            "expected " + mostra(esperado) + " got " + mostra(obtido));
+  const Caso casos[] = {
+      {L"prog \"a b c\" d e", {L"a b c", L"d", L"e"}},
+      {L"prog \"ab\\\"c\" \"\\\\\" d", {L"ab\"c", L"\\", L"d"}},
+      {L"prog a\\\\\\b d\"e f\"g h", {L"a\\\\\\b", L"de fg", L"h"}},
+      {L"prog a\\\\\\\"b c d", {L"a\\\"b", L"c", L"d"}},
+      {L"prog a\\\\\\\\\"b c\" d e", {L"a\\\\b c", L"d", L"e"}},
+      {L"prog a\"b\"\" c d", {L"ab\" c d"}},
+      // "%~dp0"quorvex.exe: the folder ends in a backslash, and the name
+      // goes on after the closing quote.
+      {L"\"C:\\Program Files\\Quorvex\\\"quorvex.exe frutas.txt melancia",
+       {L"frutas.txt", L"melancia"}},
+      {L"\"C:\\Program Files\\Quorvex\\quorvex.exe\" frutas.txt melancia",
+       {L"frutas.txt", L"melancia"}},
+      {L"\"c:\\a b\\prog.exe\"x y", {L"y"}},
+      {L"\"prog\\\" x", {L"x"}},
+      {L"prog\"x y\"z w", {L"w"}},
+      {L"\"prog with no end", {}},
+      {L"", {}},
+      {L" a b", {L"a", L"b"}},
+      // A doubled quote inside quotes is one quote, and the quotes go on.
+      {L"prog sim.txt \"a\"\"b c\"", {L"sim.txt", L"a\"b c"}},
+      {L"prog sim.txt \"a\"\"b\"", {L"sim.txt", L"a\"b"}},
+      {L"prog \"a\"\"\"b c\"", {L"a\"b", L"c"}},
+      {L"prog \"\"\"\" x", {L"\"", L"x"}},
+      {L"prog \"\"\"\"\" x", {L"\"\" x"}},
+      {L"prog \"\"\"\"\"\" x", {L"\"\"", L"x"}},
+      {L"prog a\"\"b", {L"ab"}},
+      {L"prog \"a\\\\\"\"b\"", {L"a\\\"b"}},
+      // Blanks, empty and unclosed quotes, backslashes elsewhere.
+      {L"prog   a\tb\t\t c  ", {L"a", L"b", L"c"}},
+      {L"prog \"\" x \"\"", {L"", L"x", L""}},
+      {L"prog \"open with space", {L"open with space"}},
+      {L"prog a\"b c\"d e", {L"ab cd", L"e"}},
+      {L"prog c:\\dir\\ \"c:\\dir\\\" x", {L"c:\\dir\\", L"c:\\dir\" x"}},
+      {L"prog \t", {}},
+      {L"prog ma\u00e7\u00e3 \"cora\u00e7\u00e3o \u00e9\" \u20ac\xD83D\xDE00",
+       {L"ma\u00e7\u00e3", L"cora\u00e7\u00e3o \u00e9", L"\u20ac\xD83D\xDE00"}},
+      // Only space and tab separate.
+      {L"prog \u00a0a\u3000b\nc", {L"\u00a0a\u3000b\nc"}},
+  };
+  for (const Caso &c : casos) {
+    const auto obtido = divide_linha_de_comando(c.linha);
+    confere(obtido == c.esperado, "split: " + mostra({c.linha}),
+            "expected " + mostra(c.esperado) + " got " + mostra(obtido));
   }
-  // Seeded, so a failure repeats.
+  // Random lines without a doubled quote, where the host's older splitter
+  // agrees. Seeded, so a failure repeats.
   const wchar_t alfabeto[] = {L'a', L' ', L'\t', L'"', L'"', L'\\', L'\\', L'\u00e9'};
   unsigned semente = 12345;
-  int diferentes = 0;
-  for (int i = 0; i < 20000 && diferentes < 5; ++i) {
+  int diferentes = 0, comparadas = 0;
+  for (int i = 0; i < 40000 && diferentes < 5; ++i) {
     std::wstring linha = L"prog ";
     const int tamanho = int(semente % 12);
     for (int k = 0; k < tamanho; ++k) {
@@ -182,6 +199,9 @@ void divisao() {
       linha += alfabeto[(semente >> 16) % std::size(alfabeto)];
     }
     semente = semente * 1103515245 + 12345;
+    if (linha.find(L"\"\"") != std::wstring::npos)
+      continue;
+    ++comparadas;
     const auto obtido = divide_linha_de_comando(linha.c_str()), esperado = referencia(linha);
     if (obtido != esperado) {
       ++diferentes;
@@ -189,7 +209,8 @@ void divisao() {
               "expected " + mostra(esperado) + " got " + mostra(obtido));
     }
   }
-  confere(diferentes == 0, "split: random lines");
+  confere(diferentes == 0 && comparadas > 10000, "split: random lines",
+          std::to_string(comparadas) + " compared");
 }
 
 // The exit status is the value given, 259 (STILL_ACTIVE) and the values

@@ -26,6 +26,26 @@ private:
 
 constexpr DWORD compartilhamento = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// The event a thread's reads wait on. Several threads read one handle at
+// once, so the handle itself cannot signal whose request is done; one event
+// per thread, made at its first read and kept until the thread ends, spares
+// the two extra system calls per read that an event per request costs.
+// ReadFile resets it before each request. Null when none could be made; the
+// next read tries again.
+HANDLE evento_do_fio() {
+  struct Evento {
+    HANDLE h = nullptr;
+    ~Evento() {
+      if (h)
+        CloseHandle(h);
+    }
+  };
+  thread_local Evento evento;
+  if (!evento.h)
+    evento.h = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return evento.h;
+}
+
 // Which failures of a query mean that nothing by that name is there: the
 // case-insensitive lookup then lists the directory. Other failures are the
 // host's to report.
@@ -161,12 +181,10 @@ void HospedeiroNativo::fecha(const Aberto &arquivo) const {
 Lido HospedeiroNativo::le(const Aberto &arquivo, char *destino, std::size_t n,
                           uint64_t posicao) const {
   const HANDLE h = reinterpret_cast<HANDLE>(arquivo.alca);
-  // Each request waits on an event of its own: several threads read the
-  // same handle at once, so the handle itself cannot signal whose is done.
   OVERLAPPED o{};
   o.Offset = DWORD(posicao);
   o.OffsetHigh = DWORD(posicao >> 32);
-  o.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  o.hEvent = evento_do_fio();
   if (!o.hEvent)
     return {0, GetLastError()};
   DWORD lidos = 0, erro = 0;
@@ -175,7 +193,6 @@ Lido HospedeiroNativo::le(const Aberto &arquivo, char *destino, std::size_t n,
     erro = 0;
   if (!erro && !GetOverlappedResult(h, &o, &lidos, TRUE))
     erro = GetLastError();
-  CloseHandle(o.hEvent);
   // A pipe whose writer has gone and a read past the end of a file or a
   // device are the ordinary ends of those inputs, not failures. So is a
   // named pipe's server disconnecting us: a server that waits for its

@@ -44,6 +44,6 @@ std::wstring nome_de_pipe(const std::wstring &nome);
 bool separa_componentes(char c);
 
 // ---- processo.cpp ----
-// Splits a command line the way CommandLineToArgvW does, without the
-// program's own name.
+// Splits a command line the way the current Microsoft C runtime splits it
+// into argv, and returns the arguments without the program's own name.
 std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha);

@@ -76,15 +76,20 @@ std::wstring forma_completa(const std::wstring &nome) {
 // applies its usual rules to them. A path whose full form reaches MAX_PATH
 // would be refused that way; its full form (from GetFullPathNameW, which
 // already did the normalisation the \\?\ prefix turns off) is passed in the
-// \\?\ or \\?\UNC\ form instead, which lifts the limit.
+// \\?\ or \\?\UNC\ form instead, which lifts the limit. Only a name that
+// already has the \\?\ prefix goes as written whatever its length.
 std::wstring nome_nativo(std::string_view caminho) {
   std::wstring w = para_utf16(caminho);
-  if (comeca_com(w, L"\\\\?\\") || comeca_com(w, L"\\\\.\\"))
+  if (comeca_com(w, L"\\\\?\\"))
     return w;
   const std::wstring completo = forma_completa(w);
   if (completo.empty() || completo.size() < MAX_PATH)
     return w;
-  if (comeca_com(completo, L"\\\\.\\") || comeca_com(completo, L"\\\\?\\"))
+  // A \\.\ path is normalised like any other, so past MAX_PATH it may be
+  // refused too; its normalised form under \\?\ names the same object.
+  if (comeca_com(completo, L"\\\\.\\"))
+    return L"\\\\?\\" + completo.substr(4);
+  if (comeca_com(completo, L"\\\\?\\"))
     return completo;
   if (comeca_com(completo, L"\\\\"))
     return L"\\\\?\\UNC\\" + completo.substr(2);

@@ -1,5 +1,6 @@
-// The process on Windows: the command line split by the system's rules (not
-// the C runtime's ANSI argv), output that shows as Unicode on a console and
+// The process on Windows: the command line split as programs built with the
+// current C runtime split it (from the wide command line, not the runtime's
+// ANSI argv), output that shows as Unicode on a console and
 // as UTF-8 bytes elsewhere, and exit with a 32-bit status.
 #include "hospedeiro/windows/interno.h"
 
@@ -19,57 +20,51 @@ const Hospedeiro &hospedeiro_nativo() {
 std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
   std::vector<std::wstring> argumentos;
   const wchar_t *p = linha;
-  // The program's own name: up to the next quote if it starts with one
-  // (backslashes mean nothing there), else up to the first blank.
-  if (*p == L'"') {
-    ++p;
-    while (*p && *p != L'"')
-      ++p;
-    if (*p)
-      ++p;
-  } else {
-    while (*p && *p != L' ' && *p != L'\t')
-      ++p;
-  }
+  auto branco = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  // The program's own name is a path, where a backslash is only a
+  // backslash: quotes group its parts and are dropped, and it ends at the
+  // first blank outside them. A batch file's "%~dp0"quorvex.exe, whose
+  // folder ends in a backslash before the closing quote, is thus one name.
+  for (bool dentro = false; *p && (dentro || !branco(*p)); ++p)
+    if (*p == L'"')
+      dentro = !dentro;
   for (;;) {
-    while (*p == L' ' || *p == L'\t')
+    while (branco(*p))
       ++p;
     if (!*p)
       return argumentos;
     std::wstring arg;
-    // 0: outside quotes; 1: inside; 2: a quote just closed them, and a quote
-    // right after it (no other character between) is a literal one.
-    int aspas = 0;
-    while (*p && (aspas == 1 || (*p != L' ' && *p != L'\t'))) {
-      if (aspas == 2 && *p != L'"')
-        aspas = 0;
+    bool dentro = false; // inside quotes
+    while (*p && (dentro || !branco(*p))) {
       if (*p == L'\\') {
         std::size_t n = 0;
         while (*p == L'\\') {
           ++n;
           ++p;
         }
-        if (*p == L'"') {
-          // 2n backslashes and a quote: n backslashes, and the quote acts;
-          // 2n+1: n backslashes and a literal quote.
-          arg.append(n / 2, L'\\');
-          if (n % 2) {
-            arg += L'"';
-            ++p;
-          }
-        } else {
+        if (*p != L'"') {
           arg.append(n, L'\\');
+          continue;
         }
-        continue;
+        // Before a quote, 2n backslashes give n and the quote acts as one;
+        // 2n+1 give n and a literal quote.
+        arg.append(n / 2, L'\\');
+        if (n % 2) {
+          arg += L'"';
+          ++p;
+          continue;
+        }
       }
       if (*p == L'"') {
-        if (aspas == 2) {
+        // Inside quotes a doubled quote is one literal quote, and the
+        // quoted part goes on: "a""b c" is a"b c.
+        if (dentro && p[1] == L'"') {
           arg += L'"';
-          aspas = 0;
+          p += 2;
         } else {
-          aspas = aspas == 0 ? 1 : 2;
+          dentro = !dentro;
+          ++p;
         }
-        ++p;
         continue;
       }
       arg += *p++;
@@ -85,8 +80,10 @@ std::vector<std::string> HospedeiroNativo::argumentos(int, char **) const {
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   // The C runtime's argv is in the ANSI code page, which loses every
   // character outside it; the wide command line has them all. It is split
-  // here rather than by CommandLineToArgvW, whose DLL would load the
-  // windowing libraries at every start.
+  // here, by the rules of the C runtime that programs are built with today,
+  // rather than by CommandLineToArgvW, which ends the program's name at a
+  // closing quote and ends a quoted part at a doubled quote, and whose DLL
+  // would load the windowing libraries at every start.
   std::vector<std::string> argumentos;
   for (const std::wstring &a : divide_linha_de_comando(GetCommandLineW()))
     argumentos.push_back(para_utf8(a.data(), a.size()));
