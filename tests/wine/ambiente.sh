@@ -12,3 +12,11 @@ wine=$(command -v wine || command -v wine64) || {
   echo "wine not found"
   exit 1
 }
+# Once Debian accepts i386 packages (tools/testa_arquiteturas.sh), installing
+# wine also brings the 32-bit loader, which the wine script then prefers; a
+# kernel built without 32-bit support cannot start it. The 64-bit loader runs
+# every program here.
+if [ -e /usr/lib/wine/wine ] && [ -x /usr/lib/wine/wine64 ] &&
+  ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+  wine=/usr/lib/wine/wine64
+fi
