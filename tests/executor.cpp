@@ -30,14 +30,25 @@ std::vector<std::string> palavras(const char *e) {
 
 std::vector<std::string> lancador() { return palavras(std::getenv("QUORVEX_LANCADOR")); }
 
-bool sob_lancador() { return !lancador().empty(); }
+namespace {
+
+// qemu-user given as the launcher runs a Linux program like any other: it
+// is an emulator, not another system.
+bool lancador_e_qemu() {
+  const std::vector<std::string> l = lancador();
+  return !l.empty() && fs::path(l[0]).filename().string().rfind("qemu-", 0) == 0;
+}
+
+} // namespace
+
+bool sob_lancador() { return !lancador().empty() && !lancador_e_qemu(); }
 
 std::vector<std::string> emulador() {
   const char *e = std::getenv("QUORVEX_EMULADOR");
   return palavras(e ? e : QUORVEX_EMULADOR_PADRAO);
 }
 
-bool sob_emulador() { return !emulador().empty(); }
+bool sob_emulador() { return !emulador().empty() || lancador_e_qemu(); }
 
 bool programa_disponivel(const std::string &nome) {
   const char *path = std::getenv("PATH");

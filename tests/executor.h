@@ -7,7 +7,7 @@
 // QUORVEX_EMULADOR is an emulator prefix such as "qemu-aarch64" that runs a
 // program built for another processor of the same system (default: the
 // emulator the tests themselves were built to run under, if any); the run
-// is then judged as a native one.
+// is then judged as a native one, as it is when QUORVEX_LANCADOR is qemu-user.
 #pragma once
 
 #include <filesystem>

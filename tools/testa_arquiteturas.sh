@@ -8,9 +8,11 @@
 #   tools/testa_arquiteturas.sh [ARQUITETURA...]   default: arm64 i386 s390x
 #
 # Each row builds in build/<arquitetura> (presets of the same names) and
-# prints its build and test times. QUORVEX_TESTES_LENTOS=1 also runs the
-# slow tests (files of 2 and 4 GiB) on each row. Exits non-zero if any row
-# fails; the other rows still run.
+# runs every test that applies there: the unit tests, the end-to-end tables
+# (the tool under qemu too), the slow ones on files of 2 and 4 GiB, and each
+# fuzz target's corpus and a fixed set of mutations of it. At the end it
+# prints each row's build and test times. Exits non-zero if any row fails;
+# the other rows still run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -55,9 +57,7 @@ for arq in "$@"; do
     continue
   fi
   compilado=$SECONDS
-  filtro=(-LE lento)
-  [ "${QUORVEX_TESTES_LENTOS:-0}" = 1 ] && filtro=()
-  if ! ctest --preset "$arq" -j "$jobs" "${filtro[@]}"; then
+  if ! ctest --preset "$arq" -j "$jobs"; then
     falhas+=("$arq (tests)")
   fi
   resumo+=("$arq: build $((compilado - inicio)) s, tests $((SECONDS - compilado)) s")
