@@ -332,8 +332,8 @@ TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
     if (!programa_disponivel(preciso))
       GTEST_SKIP() << "needs " << preciso << " on the PATH";
   Opcoes o;
-  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20),          "bash",
-               "-c",      "exec \"$@\" <(yes u | head -c 67108864) u", "bash"};
+  const std::string linha = "exec \"$@\" <(yes u | head -c 67108864) u";
+  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c", linha, "bash"};
   const Saidas s = executa(dir, {}, o);
   EXPECT_EQ(s.saida, "");
   EXPECT_EQ(contagem_relatada(s.erro), 32LL << 20);
