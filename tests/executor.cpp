@@ -26,12 +26,6 @@ std::vector<std::string> palavras(const char *e) {
   return partes;
 }
 
-} // namespace
-
-std::vector<std::string> lancador() { return palavras(std::getenv("QUORVEX_LANCADOR")); }
-
-namespace {
-
 // qemu-user given as the launcher runs a Linux program like any other: it
 // is an emulator, not another system.
 bool lancador_e_qemu() {
@@ -40,6 +34,8 @@ bool lancador_e_qemu() {
 }
 
 } // namespace
+
+std::vector<std::string> lancador() { return palavras(std::getenv("QUORVEX_LANCADOR")); }
 
 bool sob_lancador() { return !lancador().empty() && !lancador_e_qemu(); }
 
