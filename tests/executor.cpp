@@ -16,17 +16,35 @@ std::string programa() {
   return e && *e ? e : QUORVEX_EXE_PADRAO;
 }
 
-std::vector<std::string> lancador() {
+namespace {
+
+std::vector<std::string> palavras(const char *e) {
   std::vector<std::string> partes;
-  if (const char *e = std::getenv("QUORVEX_LANCADOR")) {
-    std::istringstream in(e);
-    for (std::string p; in >> p;)
-      partes.push_back(p);
-  }
+  std::istringstream in(e ? e : "");
+  for (std::string p; in >> p;)
+    partes.push_back(p);
   return partes;
 }
 
-bool sob_lancador() { return !lancador().empty(); }
+// qemu-user given as the launcher runs a Linux program like any other: it
+// is an emulator, not another system.
+bool lancador_e_qemu() {
+  const std::vector<std::string> l = lancador();
+  return !l.empty() && fs::path(l[0]).filename().string().rfind("qemu-", 0) == 0;
+}
+
+} // namespace
+
+std::vector<std::string> lancador() { return palavras(std::getenv("QUORVEX_LANCADOR")); }
+
+bool sob_lancador() { return !lancador().empty() && !lancador_e_qemu(); }
+
+std::vector<std::string> emulador() {
+  const char *e = std::getenv("QUORVEX_EMULADOR");
+  return palavras(e ? e : QUORVEX_EMULADOR_PADRAO);
+}
+
+bool sob_emulador() { return !emulador().empty() || lancador_e_qemu(); }
 
 bool programa_disponivel(const std::string &nome) {
   const char *path = std::getenv("PATH");
@@ -147,6 +165,8 @@ Saidas executa(const fs::path &dir, const std::vector<std::string> &args, const 
   if (pipe(p_erro) != 0 || pipe(p_saida) != 0)
     return s;
   std::vector<std::string> linha = opcoes.prefixo;
+  for (const std::string &p : emulador())
+    linha.push_back(p);
   for (const std::string &p : lancador())
     linha.push_back(p);
   std::string exe = programa();

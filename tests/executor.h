@@ -4,6 +4,10 @@
 // QUORVEX_EXE names the program (default: the one built beside the tests);
 // QUORVEX_LANCADOR is a launcher prefix such as "wine". Under a launcher the
 // host's error sentences are the other system's, so they are compared by form.
+// QUORVEX_EMULADOR is an emulator prefix such as "qemu-aarch64" that runs a
+// program built for another processor of the same system (default: the
+// emulator the tests themselves were built to run under, if any); the run
+// is then judged as a native one, as it is when QUORVEX_LANCADOR is qemu-user.
 #pragma once
 
 #include <filesystem>
@@ -18,6 +22,8 @@ namespace fs = std::filesystem;
 std::string programa();
 std::vector<std::string> lancador();
 bool sob_lancador();
+std::vector<std::string> emulador();
+bool sob_emulador();
 
 // Whether a program the tests run (prlimit, bash) is on the PATH.
 bool programa_disponivel(const std::string &nome);

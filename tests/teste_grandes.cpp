@@ -23,16 +23,17 @@ protected:
   // The run may have 256 MiB of address space, program and threads included.
   Opcoes limitado() {
     Opcoes o;
-    if (!sob_lancador())
+    if (!sob_lancador() && !sob_emulador())
       o.prefixo = {"prlimit", "--as=268435456"};
     return o;
   }
 };
 
-// The Linux program's memory is capped with prlimit; under a launcher the
-// cap would fall on the launcher, so there is none.
+// The Linux program's memory is capped with prlimit; under a launcher or an
+// emulator the cap would fall on it (qemu cannot even start under one), so
+// there is none.
 #define EXIGE(disco)                                                                               \
-  if (!sob_lancador() && !programa_disponivel("prlimit"))                                          \
+  if (!sob_lancador() && !sob_emulador() && !programa_disponivel("prlimit"))                       \
     GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";              \
   if (!cabe(disco))                                                                                \
   GTEST_SKIP() << "needs " << ((disco) >> 20) << " MiB of free disk in " << dir
@@ -45,7 +46,7 @@ TEST_F(Grandes, SparseFileWithTheEmptyWord) {
   EXIGE(0);
   const int fd = open((dir / "esparso").c_str(), O_CREAT | O_WRONLY, 0644);
   ASSERT_GE(fd, 0);
-  ASSERT_EQ(ftruncate(fd, (off_t(1) << 32) + 5), 0);
+  ASSERT_EQ(ftruncate(fd, off_t(4 * gib + 5)), 0);
   close(fd);
   confere_execucao(dir, {"esparso", ""}, junta(eco("esparso", ""), {resultado("4294967302", "")}),
                    4294967302ULL, limitado());

@@ -213,7 +213,7 @@ TEST_F(Hostis, ProcessSubstitution) {
   if (!programa_disponivel("bash"))
     GTEST_SKIP() << "needs bash on the PATH";
   Opcoes o;
-  o.prefixo = {"bash", "-c", "exec \"$0\" <(printf 'uva, uva e uva') uva"};
+  o.prefixo = {"bash", "-c", "exec \"$@\" <(printf 'uva, uva e uva') uva", "bash"};
   const Saidas s = executa(dir, {}, o);
   // bash chooses the descriptor; the echo shows it as given, the lookup path
   // is its upper-case form, which must still find the pipe.
@@ -307,6 +307,8 @@ TEST_F(Hostis, FileThatShrinksWhileRead) {
 TEST_F(Hostis, FileLargerThanTheMemoryCap) {
   if (sob_lancador())
     GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  if (sob_emulador())
+    GTEST_SKIP() << "the cap would fall on the emulator, which cannot start under it";
   if (!programa_disponivel("prlimit"))
     GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";
   {
@@ -324,12 +326,14 @@ TEST_F(Hostis, FileLargerThanTheMemoryCap) {
 TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
   if (sob_lancador())
     GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  if (sob_emulador())
+    GTEST_SKIP() << "the cap would fall on the emulator, which cannot start under it";
   for (const char *preciso : {"prlimit", "bash", "yes", "head"})
     if (!programa_disponivel(preciso))
       GTEST_SKIP() << "needs " << preciso << " on the PATH";
   Opcoes o;
-  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c",
-               "exec \"$0\" <(yes u | head -c 67108864) u"};
+  const std::string linha = "exec \"$@\" <(yes u | head -c 67108864) u";
+  o.prefixo = {"prlimit", "--as=" + std::to_string(32 << 20), "bash", "-c", linha, "bash"};
   const Saidas s = executa(dir, {}, o);
   EXPECT_EQ(s.saida, "");
   EXPECT_EQ(contagem_relatada(s.erro), 32LL << 20);

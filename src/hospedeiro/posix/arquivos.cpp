@@ -11,6 +11,12 @@
 
 #include "hospedeiro/nativo.h"
 
+// A 32-bit off_t cannot give the size of a file past 2 GiB nor read beyond
+// it, and with it stat and readdir fail outright on large inode numbers.
+// The build asks for the 64-bit interfaces (_FILE_OFFSET_BITS=64).
+static_assert(sizeof(off_t) >= 8, "build with -D_FILE_OFFSET_BITS=64 on 32-bit targets");
+static_assert(sizeof(ino_t) >= 8, "build with -D_FILE_OFFSET_BITS=64 on 32-bit targets");
+
 namespace {
 
 // Names with an embedded NUL cannot be handed to the host at all.
