@@ -36,6 +36,12 @@
 // bytes the part counted one by one.
 //
 // A part no longer than its head is simply counted on from T.
+//
+// Memory. Every byte here is the caller's, given once: a buffer per
+// counting thread, a record per part in flight (head and tail), and a work
+// area for the join that holds a tail and a head side by side. So a count
+// never asks for memory, and the reader decides what to do when it gets
+// less than it asked for.
 #include "partes.h"
 
 #include <algorithm>
@@ -53,6 +59,11 @@ std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
     return 8;
   const std::size_t m = palavra.tamanho();
   return m - 1 + (palavra.com_borda() ? alem + m : 0);
+}
+
+// The longest tail carried: m-1 bytes, or 3 for the empty word.
+std::size_t cauda_maxima(const PalavraPreparada &palavra) {
+  return std::max<std::size_t>(palavra.tamanho(), 4);
 }
 
 // Counts `w`, which starts where the count may start, as far as it can
@@ -77,47 +88,68 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
 
 } // namespace
 
-ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, uint64_t inicio,
+std::size_t memoria_do_buffer(const PalavraPreparada &palavra, std::size_t capacidade) {
+  return std::max<std::size_t>(capacidade, 1) + cauda_maxima(palavra);
+}
+
+std::size_t memoria_do_resumo(const PalavraPreparada &palavra, std::size_t alem) {
+  return cabeca_para(palavra, alem) + cauda_maxima(palavra);
+}
+
+ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, char *buffer,
                                  std::size_t capacidade, std::size_t alem)
-    : palavra_(palavra), capacidade_(std::max<std::size_t>(capacidade, 1)),
-      buffer_(new char[capacidade_ + std::max<std::size_t>(palavra.tamanho(), 4)]) {
+    : palavra_(palavra), buffer_(buffer), capacidade_(std::max<std::size_t>(capacidade, 1)),
+      cabeca_maxima_(cabeca_para(palavra, alem)) {}
+
+void ContagemDeParte::inicia(uint64_t inicio, char *registro) {
+  registro_ = registro;
+  guardados_ = 0;
+  resumo_ = ResumoParte{};
   resumo_.inicio = inicio;
-  resumo_.cabeca_maxima = cabeca_para(palavra, alem);
+  resumo_.cabeca = std::string_view(registro_, 0);
 }
 
 void ContagemDeParte::recebe(std::size_t n) {
-  char *novos = buffer_.get() + guardados_;
-  std::string &cabeca = resumo_.cabeca;
-  if (cabeca.size() < resumo_.cabeca_maxima)
-    cabeca.append(novos, std::min(n, resumo_.cabeca_maxima - cabeca.size()));
-  const std::string_view w(buffer_.get(), guardados_ + n);
+  char *novos = buffer_ + guardados_;
+  const std::size_t na_cabeca = resumo_.cabeca.size();
+  if (na_cabeca < cabeca_maxima_) {
+    const std::size_t k = std::min(n, cabeca_maxima_ - na_cabeca);
+    std::memcpy(registro_ + na_cabeca, novos, k);
+    resumo_.cabeca = std::string_view(registro_, na_cabeca + k);
+  }
+  const std::string_view w(buffer_, guardados_ + n);
   const std::size_t corte = avanca(palavra_, w, resumo_.total);
   guardados_ = w.size() - corte;
-  std::memmove(buffer_.get(), buffer_.get() + corte, guardados_);
+  std::memmove(buffer_, buffer_ + corte, guardados_);
   resumo_.lidos += n;
 }
 
-const ResumoParte &ContagemDeParte::resumo() {
-  resumo_.cauda.assign(buffer_.get(), guardados_);
+ResumoParte ContagemDeParte::termina() {
+  char *cauda = registro_ + cabeca_maxima_;
+  std::memcpy(cauda, buffer_, guardados_);
+  resumo_.cauda = std::string_view(cauda, guardados_);
+  guardados_ = 0;
   return resumo_;
 }
 
-ResumoParte ContagemDeParte::recomeca(uint64_t inicio) {
-  resumo();
-  ResumoParte feito = std::move(resumo_);
-  resumo_ = ResumoParte{};
-  resumo_.inicio = inicio;
-  resumo_.cabeca_maxima = feito.cabeca_maxima;
-  guardados_ = 0;
-  return feito;
+std::size_t Juncao::memoria(const PalavraPreparada &palavra, std::size_t alem) {
+  return 2 * cauda_maxima(palavra) + cabeca_para(palavra, alem);
 }
 
-Juncao::Juncao(const PalavraPreparada &palavra) : palavra_(palavra) {}
+Juncao::Juncao(const PalavraPreparada &palavra, char *memoria)
+    : palavra_(palavra), cauda_(memoria), trabalho_(memoria + cauda_maxima(palavra)) {}
+
+std::string_view Juncao::cauda_e(std::string_view bytes) {
+  std::memcpy(trabalho_, cauda_, tamanho_cauda_);
+  std::memcpy(trabalho_ + tamanho_cauda_, bytes.data(), bytes.size());
+  return {trabalho_, tamanho_cauda_ + bytes.size()};
+}
 
 void Juncao::continua(std::string_view bytes) {
-  const std::string w = cauda_ + std::string(bytes);
+  const std::string_view w = cauda_e(bytes);
   const std::size_t corte = avanca(palavra_, w, total_);
-  cauda_.assign(w, corte);
+  tamanho_cauda_ = w.size() - corte;
+  std::memmove(cauda_, w.data() + corte, tamanho_cauda_);
   posicao_ += bytes.size();
 }
 
@@ -128,20 +160,20 @@ bool Juncao::junta(const ResumoParte &parte) {
   }
   const std::string_view cabeca = parte.cabeca;
   if (palavra_.vazia()) {
-    const std::string w = cauda_ + std::string(cabeca);
+    const std::string_view w = cauda_e(cabeca);
     std::size_t x = 0;
     int64_t passos = 0;
-    while (x < cauda_.size()) {
+    while (x < tamanho_cauda_) {
       x += std::size_t(decodifica_utf8(w, x).comprimento);
       ++passos;
     }
-    total_ += passos - int64_t(x - cauda_.size());
+    total_ += passos - int64_t(x - tamanho_cauda_);
   } else {
     const std::size_t m = palavra_.tamanho();
-    const Achados cruzando = palavra_.conta(cauda_ + std::string(cabeca.substr(0, m - 1)));
+    const Achados cruzando = palavra_.conta(cauda_e(cabeca.substr(0, m - 1)));
     total_ += cruzando.total;
     if (cruzando.total > 0 && palavra_.com_borda()) {
-      const std::size_t p = cruzando.proximo - cauda_.size();
+      const std::size_t p = cruzando.proximo - tamanho_cauda_;
       const Achados propria = palavra_.conta(cabeca);
       const Achados verdadeira = palavra_.conta(cabeca.substr(p));
       const std::size_t livre = cabeca.size() - (m - 1);
@@ -151,14 +183,15 @@ bool Juncao::junta(const ResumoParte &parte) {
       if (estado_proprio != estado_verdadeiro) {
         reentrada_ = parte.inicio + p;
         posicao_ = reentrada_;
-        cauda_.clear();
+        tamanho_cauda_ = 0;
         return false;
       }
       total_ += verdadeira.total - propria.total;
     }
   }
   total_ += parte.total;
-  cauda_ = parte.cauda;
+  tamanho_cauda_ = parte.cauda.size();
+  std::memcpy(cauda_, parte.cauda.data(), tamanho_cauda_);
   posicao_ = parte.inicio + parte.lidos;
   return true;
 }
@@ -166,12 +199,13 @@ bool Juncao::junta(const ResumoParte &parte) {
 void Juncao::junta_recontada(const ResumoParte &recontada) {
   // Counted afresh from where the true chain may start: nothing to correct.
   total_ += recontada.total;
-  cauda_ = recontada.cauda;
+  tamanho_cauda_ = recontada.cauda.size();
+  std::memcpy(cauda_, recontada.cauda.data(), tamanho_cauda_);
   posicao_ = recontada.inicio + recontada.lidos;
 }
 
 int64_t Juncao::total() const {
   if (palavra_.vazia())
-    return total_ + palavra_.conta(cauda_).total + 1;
+    return total_ + palavra_.conta(cauda()).total + 1;
   return total_;
 }
