@@ -13,8 +13,8 @@ struct Fim {
 
 // Reads the bytes [de, ate) through the count's buffer, counting each buffer
 // as it arrives, until `ate`, the end of the file, or a failure.
-Fim le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem,
-             uint64_t de, uint64_t ate) {
+Fim le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem, uint64_t de,
+             uint64_t ate) {
   uint64_t pos = de;
   while (pos < ate) {
     const std::size_t pedido = std::size_t(std::min<uint64_t>(contagem.cabe(), ate - pos));
@@ -258,9 +258,9 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   // buffer carries more, its summary keeps more), so it gets fewer.
   const std::size_t por_vaga = sizeof(Vaga) + memoria_do_resumo(palavra, divisao.alem);
   const std::size_t por_fio = memoria_do_buffer(palavra, t.buffer) + 2 * por_vaga;
-  std::size_t fios = std::min<std::size_t>(
-      {std::size_t(t.plano.quantas), processadores, std::max(divisao.maximo_fios, 1u),
-       std::max<std::size_t>(divisao.memoria / por_fio, 1)});
+  std::size_t fios = std::min<std::size_t>({std::size_t(t.plano.quantas), processadores,
+                                            std::max(divisao.maximo_fios, 1u),
+                                            std::max<std::size_t>(divisao.memoria / por_fio, 1)});
   std::size_t janela = std::min<std::size_t>(2 * fios, std::size_t(t.plano.quantas));
   // The places, in one block; with less memory, fewer of them (and no more
   // threads than places).

@@ -33,9 +33,9 @@ std::size_t memoria_do_resumo(const PalavraPreparada &palavra, std::size_t alem)
 // What a part's count leaves for the join. The bytes live in the record the
 // reader gave to ContagemDeParte::inicia.
 struct ResumoParte {
-  uint64_t inicio = 0;   // offset of the part's first byte in the file
-  uint64_t lidos = 0;    // bytes counted from `inicio`
-  int64_t total = 0;     // the part's own count, as if it were a whole text, less its tail
+  uint64_t inicio = 0;     // offset of the part's first byte in the file
+  uint64_t lidos = 0;      // bytes counted from `inicio`
+  int64_t total = 0;       // the part's own count, as if it were a whole text, less its tail
   std::string_view cabeca; // the part's first bytes
   std::string_view cauda;  // the last bytes, where the count must go on
 };
