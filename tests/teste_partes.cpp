@@ -141,4 +141,49 @@ TEST(Pedacos, ShortReadsOfAnySize) {
   }
 }
 
+// Stretches that repeat with the word's period are counted by arithmetic
+// rather than by the search (partes.cpp): buffers long enough for it, over
+// periodic texts with and without a break, for words with a border, without
+// one, that never occur, short and long, every phase of the text.
+TEST(Periodicos, StretchesCountedByStride) {
+  const std::string texto_de[] = {
+      repete("a", 3000),
+      repete("ab", 1500),
+      repete("a", 1497) + "b" + repete("a", 1500),
+      repete("abc", 700) + "x" + repete("abc", 300),
+      repete("ab", 700) + "a" + repete("ab", 800),
+      repete("abaab", 600),
+  };
+  const std::string palavras[] = {"aa",
+                                  "aaa",
+                                  "aab",
+                                  "ab",
+                                  "ba",
+                                  "aba",
+                                  "abab",
+                                  "abc",
+                                  "bca",
+                                  "cab",
+                                  "abaaba",
+                                  repete("ab", 30) + "a",
+                                  repete("abc", 20),
+                                  repete("abaab", 9) + "aba"};
+  for (const std::string &texto : texto_de)
+    for (const std::string &w : palavras) {
+      const PalavraPreparada palavra(w);
+      for (std::size_t inicio = 0; inicio < 4; ++inicio) {
+        const std::string_view t = std::string_view(texto).substr(inicio);
+        const int64_t esperado = ocorrencias_ingenuas(t, w);
+        for (std::size_t buffer : {97, 640, 4096})
+          for (const std::vector<std::size_t> &cortes :
+               {std::vector<std::size_t>{}, std::vector<std::size_t>{1001, 2002}}) {
+            const Simulacao s = conta_simulando(palavra, t, cortes, buffer, 64);
+            ASSERT_EQ(s.total, esperado)
+                << "word \"" << w << "\" text " << texto.substr(0, 12) << "... from " << inicio
+                << " buffer " << buffer << " cuts " << cortes.size();
+          }
+      }
+    }
+}
+
 } // namespace

@@ -32,6 +32,9 @@ struct Achados {
 // Whether some proper prefix of `palavra` is also its suffix, i.e. whether
 // two of its occurrences can overlap ("aa", "aba", "e de e").
 bool tem_borda(std::string_view palavra);
+// The smallest p with palavra[i] = palavra[i + p] wherever both exist: its
+// length when it has no border.
+std::size_t periodo_de(std::string_view palavra);
 
 class PalavraPreparada {
 public:
@@ -48,6 +51,7 @@ public:
   std::size_t tamanho() const { return palavra_.size(); }
   bool vazia() const { return palavra_.empty(); }
   bool com_borda() const { return com_borda_; }
+  std::size_t periodo() const { return periodo_; }
 
   // Counts greedily from the start of `texto`. For the empty word, `total`
   // is the number of characters of `texto` (without the final plus one) and
@@ -60,6 +64,7 @@ private:
   Metodo metodo_;
   Nivel nivel_;
   uint64_t folga_;
+  std::size_t periodo_;
   bool com_borda_;
   PlanoPar plano_{};
   Fatoracao fatoracao_;

@@ -66,6 +66,41 @@ std::size_t cauda_maxima(const PalavraPreparada &palavra) {
   return std::max<std::size_t>(palavra.tamanho(), 4);
 }
 
+// Counts `w` greedily from its start. A stretch that repeats with the
+// word's period p (w[j] = w[j + p] throughout: "aaaa" for "aa", "abab..."
+// for "aba", a long word in its own repetition) holds the word at one phase
+// modulo p only, or nowhere (a word that matched at two phases would have a
+// smaller period), so after the first match the greedy ones fall at a fixed
+// stride, the smallest multiple of p not under m, and their number is
+// arithmetic. Seeing that the stretch repeats is one compare of it with
+// itself shifted by p, which on any other text stops within a few bytes; the
+// first match is found among the first p + m - 1 bytes. Only a stretch long
+// against p + m is worth it.
+Achados conta_trecho(const PalavraPreparada &palavra, std::string_view w) {
+  const std::size_t m = palavra.tamanho();
+  const std::size_t p = palavra.periodo();
+  // A word without a border has p = m, and its count does not say where
+  // its last match ends: its first phase is looked for directly, which is
+  // only cheap for a short word.
+  if (m < 2 || (!palavra.com_borda() && m > 64) || w.size() < 8 * (p + m) ||
+      std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
+    return palavra.conta(w);
+  std::size_t x = p;
+  if (palavra.com_borda()) {
+    const Achados primeira = palavra.conta(w.substr(0, p + m - 1));
+    if (primeira.total > 0)
+      x = primeira.proximo - m;
+  } else {
+    for (x = 0; x < p && std::memcmp(w.data() + x, palavra.palavra().data(), m) != 0; ++x) {
+    }
+  }
+  if (x == p)
+    return {};
+  const std::size_t passo = (m + p - 1) / p * p;
+  const std::size_t n = (w.size() - m - x) / passo + 1;
+  return {int64_t(n), x + (n - 1) * passo + m};
+}
+
 // Counts `w`, which starts where the count may start, as far as it can
 // without the bytes that follow; adds to `total` and returns where the bytes
 // to carry begin.
@@ -80,7 +115,7 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
     total += palavra.conta(w.substr(0, corte)).total;
     return corte;
   }
-  const Achados a = palavra.conta(w);
+  const Achados a = conta_trecho(palavra, w);
   total += a.total;
   const std::size_t resto = palavra.tamanho() - 1;
   return std::max(a.proximo, w.size() > resto ? w.size() - resto : 0);
