@@ -309,7 +309,9 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
   for (const uint64_t fim_na_releitura : {uint64_t(500), uint64_t(300)}) {
     SCOPED_TRACE(fim_na_releitura);
     ArquivoFeito f;
-    f.conteudo = std::string(500, 'a');
+    // The "b" at the end keeps the second part from repeating throughout,
+    // which would be counted by arithmetic without a second read.
+    f.conteudo = std::string(499, 'a') + "b";
     f.host.sem_fios = true;
     // The chain of matches from 0 crosses the cut with the match [249, 252),
     // so the second part is read again from 252, and finds the file shorter.

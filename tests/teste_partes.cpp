@@ -63,9 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         // With a border: the true chain enters the part one byte in, the
         // part's own chain took a match there, and both meet in the head.
         Caso{"BorderChainsMeetInHead", "xxxabababxx" + xs, "aba", {4}, 5, 8, 0},
-        // Periodic text: with an odd cut the chains never meet, and the part
-        // is counted again from where the true chain enters it.
-        Caso{"PeriodicOddCutIsCountedAgain", as, "aa", {201}, 16, 8, 1},
+        // Periodic text: with an odd cut the chains never meet. A part that
+        // repeats with the word's period throughout is counted from the
+        // true entry by arithmetic; one with a break anywhere is counted
+        // again from where the true chain enters it.
+        Caso{"PeriodicOddCutCountedByStride", as, "aa", {201}, 16, 8, 0},
+        Caso{"PeriodicWithABreakIsCountedAgain", as + "b", "aa", {201}, 16, 8, 1},
+        Caso{
+            "PeriodicBreakInTheHeadChainsMeet", repete("a", 205) + "b" + as, "aa", {201}, 16, 8, 0},
+        Caso{"PeriodicLongWordByStride", repete("abc", 300) + "a", "abcabca", {301, 602}, 32, 8, 0},
         Caso{"PeriodicEvenCutNeedsNothing", as, "aa", {200}, 16, 8, 0},
         Caso{"PeriodicManyCuts", as, "aa", {51, 101, 150, 203, 300}, 7, 8, -1},
         Caso{"PeriodicThreeLetters", repete("abc", 200), "abcab", {101, 302}, 9, 8, -1},

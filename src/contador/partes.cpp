@@ -139,6 +139,8 @@ ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, char *buffer,
 void ContagemDeParte::inicia(uint64_t inicio, char *registro) {
   registro_ = registro;
   guardados_ = 0;
+  desde_ = 0;
+  periodica_ = palavra_.tamanho() >= 2;
   resumo_ = ResumoParte{};
   resumo_.inicio = inicio;
   resumo_.cabeca = std::string_view(registro_, 0);
@@ -153,17 +155,26 @@ void ContagemDeParte::recebe(std::size_t n) {
     resumo_.cabeca = std::string_view(registro_, na_cabeca + k);
   }
   const std::string_view w(buffer_, guardados_ + n);
-  const std::size_t corte = avanca(palavra_, w, resumo_.total);
-  guardados_ = w.size() - corte;
-  std::memmove(buffer_, buffer_ + corte, guardados_);
+  // The kept bytes reach p back, so this also compares across the buffer's
+  // start; on text that does not repeat it stops within a few bytes, once.
+  const std::size_t p = palavra_.periodo();
+  if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
+    periodica_ = false;
+  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total);
+  const std::size_t fica = periodica_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
+  guardados_ = w.size() - fica;
+  desde_ = corte - fica;
+  std::memmove(buffer_, buffer_ + fica, guardados_);
   resumo_.lidos += n;
 }
 
 ResumoParte ContagemDeParte::termina() {
   char *cauda = registro_ + cabeca_maxima_;
-  std::memcpy(cauda, buffer_, guardados_);
-  resumo_.cauda = std::string_view(cauda, guardados_);
+  std::memcpy(cauda, buffer_ + desde_, guardados_ - desde_);
+  resumo_.cauda = std::string_view(cauda, guardados_ - desde_);
+  resumo_.periodica = periodica_;
   guardados_ = 0;
+  desde_ = 0;
   return resumo_;
 }
 
@@ -216,6 +227,8 @@ bool Juncao::junta(const ResumoParte &parte) {
       const std::size_t estado_verdadeiro =
           std::max(verdadeira.total ? p + verdadeira.proximo : p, livre);
       if (estado_proprio != estado_verdadeiro) {
+        if (parte.periodica)
+          return junta_periodica(parte, p);
         reentrada_ = parte.inicio + p;
         posicao_ = reentrada_;
         tamanho_cauda_ = 0;
@@ -228,6 +241,31 @@ bool Juncao::junta(const ResumoParte &parte) {
   tamanho_cauda_ = parte.cauda.size();
   std::memcpy(cauda_, parte.cauda.data(), tamanho_cauda_);
   posicao_ = parte.inicio + parte.lidos;
+  return true;
+}
+
+// A part that repeats with the word's period throughout, entered by the
+// true chain at `entrada`: what counting it again from there would give,
+// by arithmetic. The word occurs at one phase modulo p only, found among the
+// head's first p + m - 1 bytes; from the entry on, the matches fall at that
+// phase every `passo` bytes. The tail is rebuilt from the word, since byte
+// j of the part is byte (j - phase) mod p of the word.
+bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
+  const std::size_t m = palavra_.tamanho();
+  const std::size_t p = palavra_.periodo();
+  const uint64_t fim = parte.lidos;
+  const Achados primeira = palavra_.conta(parte.cabeca.substr(0, p + m - 1));
+  const std::size_t fase = primeira.proximo - m;
+  const std::size_t passo = (m + p - 1) / p * p;
+  const uint64_t x = entrada + (fase + p - entrada % p) % p;
+  const uint64_t n = x + m <= fim ? (fim - m - x) / passo + 1 : 0;
+  total_ += int64_t(n);
+  const uint64_t corte = std::max(n ? x + (n - 1) * passo + m : uint64_t(entrada), fim - (m - 1));
+  tamanho_cauda_ = std::size_t(fim - corte);
+  const std::string_view w = palavra_.palavra();
+  for (std::size_t i = 0; i < tamanho_cauda_; ++i)
+    cauda_[i] = w[std::size_t((corte + i - fase) % p)];
+  posicao_ = parte.inicio + fim;
   return true;
 }
 

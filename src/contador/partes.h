@@ -38,6 +38,10 @@ struct ResumoParte {
   int64_t total = 0;       // the part's own count, as if it were a whole text, less its tail
   std::string_view cabeca; // the part's first bytes
   std::string_view cauda;  // the last bytes, where the count must go on
+  // Whether the part repeats with the word's period p throughout (byte j
+  // equals byte j + p wherever both are in it): then the join counts it
+  // from any entry by arithmetic instead of reading it again.
+  bool periodica = false;
 };
 
 class ContagemDeParte {
@@ -65,7 +69,12 @@ private:
   char *buffer_;
   std::size_t capacidade_;
   std::size_t cabeca_maxima_;
-  std::size_t guardados_ = 0; // the carried bytes at the buffer's start
+  // The bytes kept at the buffer's start: the carried ones, from desde_ on,
+  // and before them enough of the bytes already counted that the next
+  // buffer can be compared with the p bytes before it.
+  std::size_t guardados_ = 0;
+  std::size_t desde_ = 0;
+  bool periodica_ = false;
   char *registro_ = nullptr;
   ResumoParte resumo_;
 };
@@ -96,6 +105,7 @@ public:
 private:
   // Goes on counting over `bytes`, which follow posicao() in the text.
   void continua(std::string_view bytes);
+  bool junta_periodica(const ResumoParte &parte, std::size_t entrada);
   std::string_view cauda() const { return {cauda_, tamanho_cauda_}; }
   // Puts the tail and then `bytes` in the work area; returns them.
   std::string_view cauda_e(std::string_view bytes);
