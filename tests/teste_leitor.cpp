@@ -407,7 +407,8 @@ TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
     return l;
   };
   const PalavraPreparada palavra("ab");
-  const Divisao d = divisao_miuda();
+  Divisao d = divisao_miuda();
+  d.memoria = 1000; // no room for more than two parts per thread
   ASSERT_EQ(planeja_partes(500, 4, d).size(), 12u);
   const Leitura r = le_e_conta(f.host, "f", palavra, d);
   EXPECT_EQ(alem_da_janela_antes, UINT64_MAX) << "read at " << alem_da_janela_antes;

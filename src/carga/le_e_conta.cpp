@@ -252,16 +252,21 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   if (pequeno)
     t.buffer = std::size_t(arquivo.tamanho) + 1;
 
-  // How many threads, and how many parts in flight: up to two per thread,
-  // so that a thread need not wait for a slower one at every part, within
-  // the memory the count may take. A long word costs more per part (its
+  // How many threads, and how many parts in flight: at least two per
+  // thread, so that a thread need not wait for a slower one at every part,
+  // within the memory the count may take. A long word costs more per part (its
   // buffer carries more, its summary keeps more), so it gets fewer.
   const std::size_t por_vaga = sizeof(Vaga) + memoria_do_resumo(palavra, divisao.alem);
   const std::size_t por_fio = memoria_do_buffer(palavra, t.buffer) + 2 * por_vaga;
   std::size_t fios = std::min<std::size_t>({std::size_t(t.plano.quantas), processadores,
                                             std::max(divisao.maximo_fios, 1u),
                                             std::max<std::size_t>(divisao.memoria / por_fio, 1)});
-  std::size_t janela = std::min<std::size_t>(2 * fios, std::size_t(t.plano.quantas));
+  // Parts whose summaries are small (a word without a border keeps only
+  // m - 1 bytes at each end) may run further ahead, within a quarter of the
+  // same memory, so that a thread slowed by other work holds the others up
+  // less.
+  std::size_t janela = std::min<std::size_t>(std::max(2 * fios, divisao.memoria / 4 / por_vaga),
+                                             std::size_t(t.plano.quantas));
   // The places, in one block; with less memory, fewer of them (and no more
   // threads than places).
   char *bloco = nullptr;

@@ -48,8 +48,9 @@ struct Divisao {
   unsigned maximo_fios = 32;
   std::size_t buffer = tamanho_do_buffer;
   std::size_t alem = alem_da_cabeca; // see ContagemDeParte
-  // What the threads' buffers and the parts in flight may take together.
-  std::size_t memoria = std::size_t(10) << 20;
+  // What the threads' buffers and two parts in flight per thread may take
+  // together; parts further ahead may take a quarter of it more.
+  std::size_t memoria = std::size_t(8) << 20;
   // The smallest buffer a thread tries before it gives up its place.
   std::size_t menor_buffer = std::size_t(4) << 10;
 };
