@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "achados.h"
 #include "duas_vias.h"
 #include "par.h"
 
@@ -18,23 +19,6 @@ enum class Nivel { escalar, sse2, avx2 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
-
-// What a count over one stretch of text found: how many leftmost,
-// non-overlapping matches, and where the last one ends (0 when none), which
-// is where the greedy chain may start again. Only a word with a border needs
-// `proximo` (no other can have a match overlapping the last one), and only
-// for such words is it kept: elsewhere it may be less, down to 0.
-struct Achados {
-  int64_t total = 0;
-  std::size_t proximo = 0;
-};
-
-// Whether some proper prefix of `palavra` is also its suffix, i.e. whether
-// two of its occurrences can overlap ("aa", "aba", "e de e").
-bool tem_borda(std::string_view palavra);
-// The smallest p with palavra[i] = palavra[i + p] wherever both exist: its
-// length when it has no border.
-std::size_t periodo_de(std::string_view palavra);
 
 class PalavraPreparada {
 public:
@@ -69,12 +53,5 @@ private:
   PlanoPar plano_{};
   Fatoracao fatoracao_;
 };
-
-// Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.
-// The empty word counts the characters of `texto` plus one.
-int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra);
-// Number of characters: a well-formed UTF-8 sequence is one, and so is each
-// byte that is not part of one.
-int64_t conta_caracteres(std::string_view texto);
 // A file is counted as it streams by, in parts on several threads, by
 // ContagemDeParte and the joins of partes.h.

@@ -73,8 +73,7 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
     return {parcial.total, parcial.proximo};
   // The prefilter stopped paying at `desistiu`: nothing before it is left
   // to count, and no match found so far reaches past it.
-  const ContagemDuasVias resto =
-      conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
+  const Achados resto = conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
   return {parcial.total + resto.total,
           resto.total ? parcial.desistiu + resto.proximo : parcial.proximo};
 }
