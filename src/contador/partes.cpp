@@ -4,7 +4,10 @@
 // from the one before: for a word of m bytes, the bytes from where the greedy
 // chain may start again (the end of the last match) or, if that is earlier,
 // the last m-1 bytes, since no match can start before those and still be
-// unseen. A match is thus counted in the buffer where it ends, once. For the
+// unseen. A match is thus counted in the buffer where it ends, once. (For a
+// part that repeats so far, a few bytes more are kept before those, so
+// that the next buffer can be compared with the period's worth before it.)
+// For the
 // empty word the carry is the start of a UTF-8 sequence that the buffer's
 // end may have cut: from the last byte, among the last three, that is not a
 // continuation byte (80..BF). No well-formed sequence holds such a byte past
@@ -25,8 +28,11 @@
 // x-m+1), so both chains are counted over the part's head (its first bytes,
 // kept for this) and, if they are in the same state at the head's end, they
 // are the same from there on and the part's count is corrected by the
-// difference in the head. If not (periodic text: aa in aaaa...), the part
-// is counted again from p, exactly; the caller reads it once more.
+// difference in the head. If not (periodic text: aa in aaaa...), and the
+// part repeats with the word's period throughout (the count notes this as
+// it goes, comparing each buffer with the p bytes before it), the true
+// chain's count from p follows by arithmetic (junta_periodica). Otherwise
+// the part is counted again from p, exactly: the caller reads it once more.
 //
 // The empty word. The part's own decoding took its leading continuation
 // bytes as one character each. Decoding T and then the head, step by step,
