@@ -9,8 +9,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -543,13 +544,29 @@ struct Relato {
   bool ok = false;
 };
 
+// A figure from /proc/self/status, read without asking for memory, since
+// the child may have none to spare under its cap.
 long kib_de(const char *campo) {
-  std::ifstream status("/proc/self/status");
-  std::string linha;
-  while (std::getline(status, linha))
-    if (linha.rfind(campo, 0) == 0)
-      return std::atol(linha.c_str() + std::strlen(campo));
-  return -1;
+  char texto[8192];
+  const int fd = open("/proc/self/status", O_RDONLY);
+  if (fd < 0)
+    return -1;
+  const ssize_t n = read(fd, texto, sizeof texto - 1);
+  close(fd);
+  if (n <= 0)
+    return -1;
+  texto[n] = '\0';
+  const char *achado = std::strstr(texto, campo);
+  return achado ? std::atol(achado + std::strlen(campo)) : -1;
+}
+
+// Resets the peak resident memory to the present (Linux 4.0 on).
+void zera_pico() {
+  const int fd = open("/proc/self/clear_refs", O_WRONLY);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, "5", 1);
+    close(fd);
+  }
 }
 
 // Runs le_e_conta in a child whose host reports `processadores`, its
@@ -573,8 +590,7 @@ Relato conta_num_filho(const std::string &caminho, const std::string &w, unsigne
                             rlim_t(kib_de("VmSize:")) * 1024 + folga};
         setrlimit(RLIMIT_AS, &limite);
       }
-      // Resets the peak to the present (Linux 4.0 on).
-      std::ofstream("/proc/self/clear_refs") << "5";
+      zera_pico();
       const long antes = kib_de("VmRSS:");
       r.leitura = le_e_conta(host, caminho, palavra, d);
       r.crescimento_kib = kib_de("VmHWM:") - antes;
