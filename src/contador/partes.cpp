@@ -82,14 +82,14 @@ std::size_t cauda_maxima(const PalavraPreparada &palavra) {
 // itself shifted by p, which on any other text stops within a few bytes; the
 // first match is found among the first p + m - 1 bytes. Only a stretch long
 // against p + m is worth it.
-Achados conta_trecho(const PalavraPreparada &palavra, std::string_view w) {
+Achados conta_trecho(const PalavraPreparada &palavra, std::string_view w, bool repete) {
   const std::size_t m = palavra.tamanho();
   const std::size_t p = palavra.periodo();
   // A word without a border has p = m, and its count does not say where
   // its last match ends: its first phase is looked for directly, which is
   // only cheap for a short word.
   if (m < 2 || (!palavra.com_borda() && m > 64) || w.size() < 8 * (p + m) ||
-      std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
+      (!repete && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0))
     return palavra.conta(w);
   std::size_t x = p;
   if (palavra.com_borda()) {
@@ -109,8 +109,10 @@ Achados conta_trecho(const PalavraPreparada &palavra, std::string_view w) {
 
 // Counts `w`, which starts where the count may start, as far as it can
 // without the bytes that follow; adds to `total` and returns where the bytes
-// to carry begin.
-std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t &total) {
+// to carry begin. `repete`: the caller has already seen that w repeats with
+// the word's period.
+std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t &total,
+                   bool repete = false) {
   if (palavra.vazia()) {
     std::size_t corte = w.size();
     for (std::size_t j = 1; j <= 3 && j <= w.size(); ++j)
@@ -121,7 +123,7 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
     total += palavra.conta(w.substr(0, corte)).total;
     return corte;
   }
-  const Achados a = conta_trecho(palavra, w);
+  const Achados a = conta_trecho(palavra, w, repete);
   total += a.total;
   const std::size_t resto = palavra.tamanho() - 1;
   return std::max(a.proximo, w.size() > resto ? w.size() - resto : 0);
@@ -166,7 +168,7 @@ void ContagemDeParte::recebe(std::size_t n) {
   const std::size_t p = palavra_.periodo();
   if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
     periodica_ = false;
-  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total);
+  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total, periodica_);
   const std::size_t fica = periodica_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
   guardados_ = w.size() - fica;
   desde_ = corte - fica;
