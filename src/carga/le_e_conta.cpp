@@ -216,10 +216,9 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
                    const PalavraPreparada &palavra, const Divisao &divisao) {
   Leitura r;
   // The join's own memory; without it nothing can be counted, and the
-  // count is that of no bytes (a Juncao over no memory counts none).
+  // count is that of no bytes (a Juncao over no memory joins nothing).
   const Reservado memoria_da_juncao(host, Juncao::memoria(palavra, divisao.alem));
-  char nenhuma[8] = {};
-  Juncao juncao(palavra, memoria_da_juncao.get() ? memoria_da_juncao.get() : nenhuma);
+  Juncao juncao(palavra, memoria_da_juncao.get());
   const Aberto arquivo = host.abre(caminho);
   if (!arquivo.aberto()) {
     r.falha = Falha::abrir;

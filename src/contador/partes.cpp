@@ -191,7 +191,8 @@ std::size_t Juncao::memoria(const PalavraPreparada &palavra, std::size_t alem) {
 }
 
 Juncao::Juncao(const PalavraPreparada &palavra, char *memoria)
-    : palavra_(palavra), cauda_(memoria), trabalho_(memoria + cauda_maxima(palavra)) {}
+    : palavra_(palavra), cauda_(memoria),
+      trabalho_(memoria ? memoria + cauda_maxima(palavra) : nullptr) {}
 
 std::string_view Juncao::cauda_e(std::string_view bytes) {
   std::memcpy(trabalho_, cauda_, tamanho_cauda_);

@@ -82,7 +82,8 @@ private:
 // The count of the run from the file's start, the parts joined in order.
 class Juncao {
 public:
-  // The bytes a join needs, all given by the caller at once.
+  // The bytes a join needs, all given by the caller at once. A Juncao given
+  // none (nullptr) can only report the count of no bytes.
   static std::size_t memoria(const PalavraPreparada &palavra, std::size_t alem);
   Juncao(const PalavraPreparada &palavra, char *memoria);
 
