@@ -31,7 +31,13 @@ gera_se_falta() {
 gera_se_falta "$texto" texto "$tamanho"
 gera_se_falta "$letras" letra "$tamanho" a
 gera_se_falta "$pequeno" texto 1024
-cat "$texto" "$letras" >/dev/null # into the page cache
+# Periodic texts: "abab...", and a 300-byte word of period 10 repeated.
+ab=$dados/ab-$tamanho.txt
+p300=$dados/p300-$tamanho.txt
+trezentos=$(printf 'abcdefghij%.0s' $(seq 30))
+[ -s "$ab" ] || { yes ab | tr -d '\n' | head -c "$tamanho" >"$ab.tmp" && mv "$ab.tmp" "$ab"; }
+[ -s "$p300" ] || { yes "$trezentos" | tr -d '\n' | head -c "$tamanho" >"$p300.tmp" && mv "$p300.tmp" "$p300"; }
+cat "$texto" "$letras" "$ab" "$p300" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
 resultados=$(mktemp -d)
@@ -97,6 +103,12 @@ mede "empty word (characters)" "$texto" "" wc cat
 mede "aa in only a, $tam_h" "$letras" aa rg grep cat
 mede "a^500 b a^500 in only a" "$letras" "${quinhentos}b$quinhentos" rg grep cat
 mede "66 KiB word in only a" "$letras" "$longa" rg cat
+mede "aaa in only a" "$letras" aaa rg grep cat
+mede "aab in only a" "$letras" aab rg grep cat
+mede "aba in abab..." "$ab" aba rg grep cat
+mede "abab in abab..." "$ab" abab rg grep cat
+mede "300-byte word in its repetition" "$p300" "$trezentos" rg cat
+PREFIXO="taskset -c 0" mede "aaa in only a, one core" "$letras" aaa cat
 mede "common first and last bytes" "$texto" "e de e" rg grep cat
 mede "start-up, 1 KiB file" "$pequeno" melancia rg cat
 PREFIXO="taskset -c 0" mede "rare word, one core" "$texto" xilofone rg cat
@@ -136,6 +148,12 @@ for arq in "$texto" "$esparso"; do
   kb=$({ /usr/bin/time -f %M "$exe" "$arq" xilofone 2>&1 >/dev/null || true; } | tail -n 1)
   echo "Peak RSS, $(numfmt --to=iec "$(stat -c %s "$arq")") file: $kb KB"
 done
+# The costliest word for memory: 127 KiB with a border, over text where
+# every part repeats it. (At 1, 32 and 256 reported processors, the test
+# MemoriaNativa.PeakResidentMemoryIsBounded in teste_leitor measures it.)
+maior=$(printf 'a%.0s' $(seq 130000))
+kb=$({ /usr/bin/time -f %M "$exe" "$letras" "$maior" 2>&1 >/dev/null || true; } | tail -n 1)
+echo "Peak RSS, 127 KiB word with a border in only a: $kb KB"
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')"
 
 # The counting kernel alone, data already in memory; glibc's memchr over the

@@ -3,7 +3,7 @@
 // removes characters from the ends.
 #include <cstdlib>
 
-#include "contador/contador.h"
+#include "contador/caminhos.h"
 #include "texto/texto.h"
 #include "texto/unicode_tabelas.h"
 #include "texto/utf8.h"

@@ -1,7 +1,7 @@
 // UTF-8 decoding and character counting against an independent decoder.
 #include <cstdlib>
 
-#include "contador/contador.h"
+#include "contador/caminhos.h"
 #include "referencia_utf8.h"
 #include "texto/utf8.h"
 

@@ -19,6 +19,8 @@ public:
   std::function<Lido(const Aberto &, char *, std::size_t, uint64_t)> ao_ler;
   std::function<void(const Aberto &)> ao_fechar;
   std::function<unsigned()> ao_contar_processadores;
+  // Memory requests: return nullptr to refuse one.
+  std::function<void *(std::size_t)> ao_reservar;
   // Threads: by default the native host's. A test that wants a fixed order
   // sets sem_fios, and every task then runs on the calling thread, the
   // last one first (em_paralelo runs task 0 after starting the others).
@@ -71,6 +73,15 @@ public:
     if (!sem_fios)
       nativo().espera_fio(fio);
   }
+  void cede() const override {
+    if (!sem_fios)
+      nativo().cede();
+  }
+  void *reserva(std::size_t n) const override {
+    return ao_reservar ? ao_reservar(n) : nativo().reserva(n);
+  }
+  void libera(void *p) const override { nativo().libera(p); }
+  uint32_t erro_sem_memoria() const override { return nativo().erro_sem_memoria(); }
   std::string descreve_erro(uint32_t erro) const override { return nativo().descreve_erro(erro); }
 
 protected:

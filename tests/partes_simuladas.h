@@ -1,7 +1,8 @@
 // Drives the counting in parts the way the loader does, over a text in
-// memory: each part fed to its own ContagemDeParte in pieces of chosen
-// sizes, the parts joined in order, and a part counted again from where the
-// join says when it asks to. Shared by the table tests and the fuzz target.
+// memory: each part fed to a ContagemDeParte in pieces of chosen sizes, the
+// parts joined in order by the loader's own join (junta_parte), a part
+// counted again from where the join says when it asks to. Shared by the
+// table tests and the fuzz target.
 #pragma once
 
 #include <algorithm>
@@ -35,18 +36,23 @@ inline Simulacao conta_simulando(const PalavraPreparada &palavra, std::string_vi
                                  std::size_t alem, const std::vector<std::size_t> &pedacos = {}) {
   cortes.insert(cortes.begin(), 0);
   cortes.push_back(texto.size());
+  // The memory the loader would get from its host, exactly as much.
+  std::vector<char> memoria_do_buffer_(memoria_do_buffer(palavra, buffer));
+  std::vector<char> registro(memoria_do_resumo(palavra, alem));
+  std::vector<char> memoria_da_juncao(Juncao::memoria(palavra, alem));
   Simulacao s;
-  Juncao juncao(palavra);
+  Juncao juncao(palavra, memoria_da_juncao.data());
+  ContagemDeParte contagem(palavra, memoria_do_buffer_.data(), buffer, alem);
   std::size_t vez = 0;
   for (std::size_t i = 0; i + 1 < cortes.size(); ++i) {
-    ContagemDeParte parte(palavra, cortes[i], buffer, alem);
-    alimenta(parte, texto, cortes[i], cortes[i + 1], pedacos, vez);
-    if (!juncao.junta(parte.resumo())) {
+    contagem.inicia(cortes[i], registro.data());
+    alimenta(contagem, texto, cortes[i], cortes[i + 1], pedacos, vez);
+    junta_parte(juncao, contagem.termina(), [&](uint64_t de, uint64_t ate) {
       ++s.recontagens;
-      ContagemDeParte de_novo(palavra, juncao.reentrada(), buffer, alem);
-      alimenta(de_novo, texto, std::size_t(juncao.reentrada()), cortes[i + 1], pedacos, vez);
-      juncao.junta_recontada(de_novo.resumo());
-    }
+      contagem.inicia(de, registro.data());
+      alimenta(contagem, texto, std::size_t(de), std::size_t(ate), pedacos, vez);
+      return contagem.termina();
+    });
   }
   s.total = juncao.total();
   return s;

@@ -5,15 +5,30 @@
 // fail at a chosen offset or see the file shrink at a chosen moment.
 #include "carga/le_e_conta.h"
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include "comum.h"
 #include "hospedeiro_de_teste.h"
 #include "referencia.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_COM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_COM_ASAN 1
+#endif
+#endif
 
 namespace {
 
@@ -295,7 +310,9 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
   for (const uint64_t fim_na_releitura : {uint64_t(500), uint64_t(300)}) {
     SCOPED_TRACE(fim_na_releitura);
     ArquivoFeito f;
-    f.conteudo = std::string(500, 'a');
+    // The "b" at the end keeps the second part from repeating throughout,
+    // which would be counted by arithmetic without a second read.
+    f.conteudo = std::string(499, 'a') + "b";
     f.host.sem_fios = true;
     // The chain of matches from 0 crosses the cut with the match [249, 252),
     // so the second part is read again from 252, and finds the file shorter.
@@ -320,6 +337,84 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
     EXPECT_EQ(r.falha, Falha::nenhuma);
     EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo.substr(0, fim_na_releitura), "aaa"));
   }
+}
+
+// ---- Memory ------------------------------------------------------------------
+
+// Every request for memory the count makes, refused one at a time (only the
+// k-th) or from some point on (the k-th and every later one), with threads
+// and on one thread, over every word. A refusal must never end the run:
+// the count is whole and right, or, when no buffer at all could be had, the
+// read fails with the host's "out of memory" code and the count is that of
+// the bytes before where it stopped. Only the join's own memory (the first
+// request) has no smaller fallback.
+TEST(Memoria, EveryRefusedRequest) {
+  for (const bool so_uma : {true, false})
+    for (const bool com_fios : {true, false})
+      for (const std::string &w : palavras)
+        for (int k = 1; k <= 14; ++k) {
+          SCOPED_TRACE("word \"" + w + "\" request " + std::to_string(k) +
+                       (so_uma ? " only" : " and on") + (com_fios ? " threads" : " one thread"));
+          ArquivoFeito f;
+          f.conteudo = texto_de_teste(500);
+          f.host.sem_fios = !com_fios;
+          std::atomic<int> pedidos{0};
+          f.host.ao_reservar = [&](std::size_t n) -> void * {
+            const int este = ++pedidos;
+            return este == k || (!so_uma && este > k) ? nullptr : std::malloc(n);
+          };
+          const PalavraPreparada palavra(w);
+          const Leitura r = le_e_conta(f.host, "f", palavra, divisao_miuda());
+          ASSERT_LE(r.contados, f.conteudo.size());
+          EXPECT_EQ(r.total,
+                    ocorrencias_ingenuas(std::string_view(f.conteudo).substr(0, r.contados), w));
+          if (r.falha == Falha::nenhuma) {
+            EXPECT_EQ(r.contados, f.conteudo.size());
+          } else {
+            EXPECT_EQ(r.falha, Falha::ler);
+            EXPECT_EQ(r.erro, uint32_t(ENOMEM));
+            EXPECT_LT(r.contados, f.conteudo.size());
+          }
+          if (so_uma && k > 1) {
+            EXPECT_EQ(r.falha, Falha::nenhuma);
+          }
+          if (k == 1) {
+            EXPECT_EQ(r.falha, Falha::ler);
+            EXPECT_EQ(r.contados, 0u);
+          }
+        }
+}
+
+// Only the parts between the next one to join and the furthest one taken are
+// held: while the first part is slow, the other threads take the parts up
+// to the window's end (two per thread) and then wait, reading nothing past
+// it until the first part is joined.
+TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
+  ArquivoFeito f;
+  f.conteudo = texto_de_teste(500);
+  f.processadores = 4; // 4 threads, 12 parts of 40 bytes: a window of 8 parts
+  std::mutex trava;
+  bool primeira_feita = false;
+  uint64_t alem_da_janela_antes = UINT64_MAX;
+  f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) -> Lido {
+    if (pos == 0)
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const Lido l = f.le(destino, n, pos);
+    std::lock_guard<std::mutex> g(trava);
+    if (pos < 40 && pos + l.lidos >= 40)
+      primeira_feita = true;
+    if (pos >= 8 * 40 && !primeira_feita && alem_da_janela_antes == UINT64_MAX)
+      alem_da_janela_antes = pos;
+    return l;
+  };
+  const PalavraPreparada palavra("ab");
+  Divisao d = divisao_miuda();
+  d.memoria = 1000; // no room for more than two parts per thread
+  ASSERT_EQ(planeja_partes(500, 4, d).size(), 12u);
+  const Leitura r = le_e_conta(f.host, "f", palavra, d);
+  EXPECT_EQ(alem_da_janela_antes, UINT64_MAX) << "read at " << alem_da_janela_antes;
+  EXPECT_EQ(r.falha, Falha::nenhuma);
+  EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo, "ab"));
 }
 
 // ---- The native host -------------------------------------------------------------
@@ -437,6 +532,152 @@ TEST_F(Nativo, FailuresNameWhatFailed) {
     EXPECT_EQ(r.falha, c.falha);
     EXPECT_EQ(r.erro, c.erro);
     EXPECT_EQ(r.total, 1);
+  }
+}
+
+// ---- Memory on the native host, in a child process ---------------------------
+
+// What a child process reports back through a pipe.
+struct Relato {
+  Leitura leitura;
+  long crescimento_kib = -1; // peak resident memory less the resident memory before
+  bool ok = false;
+};
+
+// A figure from /proc/self/status, read without asking for memory, since
+// the child may have none to spare under its cap.
+long kib_de(const char *campo) {
+  char texto[8192];
+  const int fd = open("/proc/self/status", O_RDONLY);
+  if (fd < 0)
+    return -1;
+  const ssize_t n = read(fd, texto, sizeof texto - 1);
+  close(fd);
+  if (n <= 0)
+    return -1;
+  texto[n] = '\0';
+  const char *achado = std::strstr(texto, campo);
+  return achado ? std::atol(achado + std::strlen(campo)) : -1;
+}
+
+// Resets the peak resident memory to the present (Linux 4.0 on).
+void zera_pico() {
+  const int fd = open("/proc/self/clear_refs", O_WRONLY);
+  if (fd >= 0) {
+    [[maybe_unused]] const ssize_t n = write(fd, "5", 1);
+    close(fd);
+  }
+}
+
+// Runs le_e_conta in a child whose host reports `processadores`, its
+// address space capped `folga` bytes above what it already maps (0: no
+// cap), and reports the count and how far its resident memory grew.
+Relato conta_num_filho(const std::string &caminho, const std::string &w, unsigned processadores,
+                       uint64_t folga, const Divisao &d) {
+  int canos[2];
+  if (pipe(canos) != 0)
+    return {};
+  const pid_t filho = fork();
+  if (filho == 0) {
+    close(canos[0]);
+    Relato r;
+    {
+      const PalavraPreparada palavra(w);
+      HospedeiroDeTeste host;
+      host.ao_contar_processadores = [processadores] { return processadores; };
+      if (folga) {
+        const rlimit limite{rlim_t(kib_de("VmSize:")) * 1024 + folga,
+                            rlim_t(kib_de("VmSize:")) * 1024 + folga};
+        setrlimit(RLIMIT_AS, &limite);
+      }
+      zera_pico();
+      const long antes = kib_de("VmRSS:");
+      r.leitura = le_e_conta(host, caminho, palavra, d);
+      r.crescimento_kib = kib_de("VmHWM:") - antes;
+      r.ok = true;
+    }
+    [[maybe_unused]] const ssize_t escritos = write(canos[1], &r, sizeof r);
+    _exit(0);
+  }
+  close(canos[1]);
+  Relato r;
+  const ssize_t lidos = read(canos[0], &r, sizeof r);
+  close(canos[0]);
+  int estado = 0;
+  waitpid(filho, &estado, 0);
+  if (lidos != ssize_t(sizeof r) || !WIFEXITED(estado) || WEXITSTATUS(estado) != 0)
+    r.ok = false;
+  return r;
+}
+
+// A file of "ab" repeated and words of "ab" repeated, long and short: every
+// part's own chain of matches misses the true one, so every join re-reads
+// its part, and the count is plainly len / m. 256 parts of 256 KiB, as the
+// tool cuts a 64 MiB file on 256 processors (only the smallest part is
+// made smaller); buffers, heads and the memory cap are the tool's own.
+class MemoriaNativa : public Nativo {
+protected:
+  static constexpr uint64_t tamanho = 64 * mib;
+  void SetUp() override {
+    Nativo::SetUp();
+#if QUORVEX_COM_ASAN
+    GTEST_SKIP() << "the address sanitizer reserves terabytes of address space and its own memory";
+#endif
+    std::string conteudo;
+    conteudo.reserve(tamanho);
+    while (conteudo.size() < tamanho)
+      conteudo += "ab";
+    escreve_arquivo(dir / "f", conteudo);
+    d.limiar = mib;
+    d.menor_parte = 256 << 10;
+  }
+  Divisao d;
+};
+
+// Peak resident memory stays within the bound whatever the processor count
+// and the word: the program's own, a little over 1 MiB, and at most 14 MiB
+// for the count.
+TEST_F(MemoriaNativa, PeakResidentMemoryIsBounded) {
+  ASSERT_EQ(planeja_partes(tamanho, 256, d).size(), 256u);
+  for (const std::size_t m : {std::size_t(2), std::size_t(300), std::size_t(130000)})
+    for (const unsigned processadores : {1u, 32u, 256u}) {
+      std::string w;
+      while (w.size() < m)
+        w += "ab";
+      SCOPED_TRACE("word of " + std::to_string(m) + " bytes, " + std::to_string(processadores) +
+                   " processors");
+      const Relato r = conta_num_filho((dir / "f").string(), w, processadores, 0, d);
+      ASSERT_TRUE(r.ok);
+      EXPECT_EQ(r.leitura.falha, Falha::nenhuma);
+      EXPECT_EQ(r.leitura.total, int64_t(tamanho / m));
+      EXPECT_LE(r.crescimento_kib, 14 * 1024);
+      RecordProperty("kib_" + std::to_string(m) + "_" + std::to_string(processadores),
+                     std::to_string(r.crescimento_kib));
+    }
+}
+
+// Under an address-space cap, at 256 reported processors and with a long
+// word with a border, the run never aborts: it counts whole, or it stops
+// with the read failure for "out of memory" and the count before it.
+TEST_F(MemoriaNativa, AddressSpaceCap) {
+  std::string w;
+  while (w.size() < 130000)
+    w += "ab";
+  for (const uint64_t folga : {uint64_t(1) << 20, uint64_t(4) << 20, uint64_t(16) << 20,
+                               uint64_t(64) << 20, uint64_t(256) << 20}) {
+    SCOPED_TRACE("cap " + std::to_string(folga >> 20) + " MiB above the start");
+    const Relato r = conta_num_filho((dir / "f").string(), w, 256, folga, d);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.leitura.total, int64_t(r.leitura.contados / w.size()));
+    if (r.leitura.falha == Falha::nenhuma) {
+      EXPECT_EQ(r.leitura.contados, tamanho);
+    } else {
+      EXPECT_EQ(r.leitura.falha, Falha::ler);
+      EXPECT_EQ(r.leitura.erro, uint32_t(ENOMEM));
+    }
+    if (folga >= (uint64_t(64) << 20)) {
+      EXPECT_EQ(r.leitura.falha, Falha::nenhuma);
+    }
   }
 }
 

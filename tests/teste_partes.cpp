@@ -63,9 +63,15 @@ INSTANTIATE_TEST_SUITE_P(
         // With a border: the true chain enters the part one byte in, the
         // part's own chain took a match there, and both meet in the head.
         Caso{"BorderChainsMeetInHead", "xxxabababxx" + xs, "aba", {4}, 5, 8, 0},
-        // Periodic text: with an odd cut the chains never meet, and the part
-        // is counted again from where the true chain enters it.
-        Caso{"PeriodicOddCutIsCountedAgain", as, "aa", {201}, 16, 8, 1},
+        // Periodic text: with an odd cut the chains never meet. A part that
+        // repeats with the word's period throughout is counted from the
+        // true entry by arithmetic; one with a break anywhere is counted
+        // again from where the true chain enters it.
+        Caso{"PeriodicOddCutCountedByStride", as, "aa", {201}, 16, 8, 0},
+        Caso{"PeriodicWithABreakIsCountedAgain", as + "b", "aa", {201}, 16, 8, 1},
+        Caso{
+            "PeriodicBreakInTheHeadChainsMeet", repete("a", 205) + "b" + as, "aa", {201}, 16, 8, 0},
+        Caso{"PeriodicLongWordByStride", repete("abc", 300) + "a", "abcabca", {301, 602}, 32, 8, 0},
         Caso{"PeriodicEvenCutNeedsNothing", as, "aa", {200}, 16, 8, 0},
         Caso{"PeriodicManyCuts", as, "aa", {51, 101, 150, 203, 300}, 7, 8, -1},
         Caso{"PeriodicThreeLetters", repete("abc", 200), "abcab", {101, 302}, 9, 8, -1},
@@ -139,6 +145,51 @@ TEST(Pedacos, ShortReadsOfAnySize) {
     const Simulacao s = conta_simulando(palavra, texto, {333, 700}, 64, 4, {1, 7, 2, 64, 3});
     EXPECT_EQ(s.total, ocorrencias_ingenuas(texto, w)) << w;
   }
+}
+
+// Stretches that repeat with the word's period are counted by arithmetic
+// rather than by the search (partes.cpp): buffers long enough for it, over
+// periodic texts with and without a break, for words with a border, without
+// one, that never occur, short and long, every phase of the text.
+TEST(Periodicos, StretchesCountedByStride) {
+  const std::string texto_de[] = {
+      repete("a", 3000),
+      repete("ab", 1500),
+      repete("a", 1497) + "b" + repete("a", 1500),
+      repete("abc", 700) + "x" + repete("abc", 300),
+      repete("ab", 700) + "a" + repete("ab", 800),
+      repete("abaab", 600),
+  };
+  const std::string palavras[] = {"aa",
+                                  "aaa",
+                                  "aab",
+                                  "ab",
+                                  "ba",
+                                  "aba",
+                                  "abab",
+                                  "abc",
+                                  "bca",
+                                  "cab",
+                                  "abaaba",
+                                  repete("ab", 30) + "a",
+                                  repete("abc", 20),
+                                  repete("abaab", 9) + "aba"};
+  for (const std::string &texto : texto_de)
+    for (const std::string &w : palavras) {
+      const PalavraPreparada palavra(w);
+      for (std::size_t inicio = 0; inicio < 4; ++inicio) {
+        const std::string_view t = std::string_view(texto).substr(inicio);
+        const int64_t esperado = ocorrencias_ingenuas(t, w);
+        for (std::size_t buffer : {97, 640, 4096})
+          for (const std::vector<std::size_t> &cortes :
+               {std::vector<std::size_t>{}, std::vector<std::size_t>{1001, 2002}}) {
+            const Simulacao s = conta_simulando(palavra, t, cortes, buffer, 64);
+            ASSERT_EQ(s.total, esperado)
+                << "word \"" << w << "\" text " << texto.substr(0, 12) << "... from " << inicio
+                << " buffer " << buffer << " cuts " << cortes.size();
+          }
+      }
+    }
 }
 
 } // namespace

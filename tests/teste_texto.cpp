@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "comum.h"
-#include "contador/contador.h"
+#include "contador/caminhos.h"
 #include "texto/texto.h"
 #include "texto/utf8.h"
 

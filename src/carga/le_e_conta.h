@@ -1,9 +1,14 @@
 // Reads a file and counts the word in it as its bytes stream by, the same
 // way on every host: the host gives only the primitives of hospedeiro.h
 // (open, read at an offset, threads), and this decides how they are used.
-// The file is never held: a big one is cut into parts, one per processor,
-// each read by its own thread through one small buffer and counted as it
-// arrives (partes.h); the parts' counts are then joined in file order.
+// The file is never held: a big one is cut into parts, which a few threads
+// take in turn, each reading its part through one small buffer of its own
+// and counting it as it arrives (partes.h). Parts are joined in file order
+// as they finish, so only the parts between the next one to join and the
+// furthest one taken are held, and their number is capped. All of the
+// memory comes from the host; when it gives less, the count goes on with
+// fewer threads or smaller buffers, and only when not even one buffer can be
+// had does the read fail, as any read does.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +26,7 @@ enum class Falha { nenhuma, abrir, ler };
 // On failure `erro` is the host's error code.
 struct Leitura {
   int64_t total = 0;
+  uint64_t contados = 0; // how many bytes from the file's start the count covers
   Falha falha = Falha::nenhuma;
   uint32_t erro = 0;
 };
@@ -30,8 +36,9 @@ struct Leitura {
 // calling thread. Above it, `partes_por_processador` parts per processor (at
 // most `maximo_partes`), none under `menor_parte`, each starting on a
 // multiple of `alinhamento`; one thread per processor (at most
-// `maximo_fios`) takes them in turn. Tests make these small to cut tiny
-// files.
+// `maximo_fios`, and fewer when their buffers and the parts they hold would
+// pass `memoria`: long words cost more per part) takes them in turn. Tests
+// make these small to cut tiny files.
 struct Divisao {
   uint64_t limiar = uint64_t(16) << 20;
   uint64_t menor_parte = uint64_t(8) << 20;
@@ -41,6 +48,11 @@ struct Divisao {
   unsigned maximo_fios = 32;
   std::size_t buffer = tamanho_do_buffer;
   std::size_t alem = alem_da_cabeca; // see ContagemDeParte
+  // What the threads' buffers and two parts in flight per thread may take
+  // together; parts further ahead may take a quarter of it more.
+  std::size_t memoria = std::size_t(8) << 20;
+  // The smallest buffer a thread tries before it gives up its place.
+  std::size_t menor_buffer = std::size_t(4) << 10;
 };
 
 // A part's bytes [inicio, fim). The last part has no end: it reads until the
@@ -51,6 +63,18 @@ struct Parte {
   uint64_t fim;
 };
 inline constexpr uint64_t sem_fim = UINT64_MAX;
+
+// The parts of a file: `quantas` of them, each `passo` bytes long but the
+// last.
+struct Plano {
+  uint64_t quantas = 1;
+  uint64_t passo = 0;
+  Parte parte(uint64_t i) const {
+    return {i * passo, i + 1 == quantas ? sem_fim : (i + 1) * passo};
+  }
+};
+Plano planeja(uint64_t tamanho, unsigned processadores, const Divisao &divisao = {});
+// Every part of the plan, for the tests.
 std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
                                   const Divisao &divisao = {});
 
@@ -59,5 +83,7 @@ std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
 // without a gap: a part counts only if every part before it was read whole;
 // a part that found the file ending early (it shrank) ends the run there,
 // and a read that failed at offset X leaves the count of the bytes before X.
+// When the host has no memory for even one buffer, the read fails with the
+// host's "out of memory" code and the count of the parts joined before.
 Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
                    const PalavraPreparada &palavra, const Divisao &divisao = {});

@@ -1,12 +1,28 @@
-// Every path behind the front, one entry point per method, each at a chosen
-// instruction-set level, so that the tests and the benchmarks can drive all
-// of them instead of only the one this CPU happens to pick.
+// The tests' and the benchmarks' ways in (the run itself needs only
+// contador.h): whole-text counts, the word's border and period, and every
+// path behind the front, one entry point per method, each at a chosen
+// instruction-set level, so that they can drive all of them instead of only
+// the one this CPU happens to pick.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "contador.h"
+
+// Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.
+// The empty word counts the characters of `texto` plus one.
+int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra);
+// Number of characters: a well-formed UTF-8 sequence is one, and so is each
+// byte that is not part of one.
+int64_t conta_caracteres(std::string_view texto);
+
+// Whether some proper prefix of `palavra` is also its suffix, i.e. whether
+// two of its occurrences can overlap ("aa", "aba", "e de e").
+bool tem_borda(std::string_view palavra);
+// The smallest p with palavra[i] = palavra[i + p] wherever both exist: its
+// length when it has no border.
+std::size_t periodo_de(std::string_view palavra);
 
 // The entry points below run at `nivel`, clamped to nivel_detectado().
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "achados.h"
 #include "duas_vias.h"
 #include "par.h"
 
@@ -18,20 +19,6 @@ enum class Nivel { escalar, sse2, avx2 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
-
-// What a count over one stretch of text found: how many leftmost,
-// non-overlapping matches, and where the last one ends (0 when none), which
-// is where the greedy chain may start again. Only a word with a border needs
-// `proximo` (no other can have a match overlapping the last one), and only
-// for such words is it kept: elsewhere it may be less, down to 0.
-struct Achados {
-  int64_t total = 0;
-  std::size_t proximo = 0;
-};
-
-// Whether some proper prefix of `palavra` is also its suffix, i.e. whether
-// two of its occurrences can overlap ("aa", "aba", "e de e").
-bool tem_borda(std::string_view palavra);
 
 class PalavraPreparada {
 public:
@@ -48,6 +35,7 @@ public:
   std::size_t tamanho() const { return palavra_.size(); }
   bool vazia() const { return palavra_.empty(); }
   bool com_borda() const { return com_borda_; }
+  std::size_t periodo() const { return periodo_; }
 
   // Counts greedily from the start of `texto`. For the empty word, `total`
   // is the number of characters of `texto` (without the final plus one) and
@@ -60,16 +48,10 @@ private:
   Metodo metodo_;
   Nivel nivel_;
   uint64_t folga_;
+  std::size_t periodo_;
   bool com_borda_;
   PlanoPar plano_{};
   Fatoracao fatoracao_;
 };
-
-// Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.
-// The empty word counts the characters of `texto` plus one.
-int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra);
-// Number of characters: a well-formed UTF-8 sequence is one, and so is each
-// byte that is not part of one.
-int64_t conta_caracteres(std::string_view texto);
 // A file is counted as it streams by, in parts on several threads, by
 // ContagemDeParte and the joins of partes.h.

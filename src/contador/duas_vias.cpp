@@ -169,12 +169,11 @@ int64_t conta_duas_vias(std::string_view texto, std::string_view palavra) {
 // Two-Way, counting leftmost non-overlapping matches: after each match the
 // search simply starts afresh at the match's end, so every byte is still
 // examined a bounded number of times.
-ContagemDuasVias conta_duas_vias(std::string_view texto, std::string_view palavra,
-                                 const Fatoracao &f) {
+Achados conta_duas_vias(std::string_view texto, std::string_view palavra, const Fatoracao &f) {
   const Byte *t = reinterpret_cast<const Byte *>(texto.data());
   const Byte *w = reinterpret_cast<const Byte *>(palavra.data());
   const std::size_t n = texto.size(), m = palavra.size();
-  ContagemDuasVias r;
+  Achados r;
   if (m == 0 || n < m)
     return r;
   const std::size_t l = f.l;

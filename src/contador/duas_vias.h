@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "achados.h"
+
 // Two-Way's critical factorisation: where the word splits into a left and a
 // right part, and the period that drives its shifts. Computed once per word.
 struct Fatoracao {
@@ -18,11 +20,6 @@ Fatoracao fatora(std::string_view palavra);
 // Leftmost, non-overlapping occurrences of `palavra` (factorised as `f`; any
 // length >= 1, the empty word counts 0) in `texto`, and where the last one
 // ends (0 when there is none).
-struct ContagemDuasVias {
-  int64_t total = 0;
-  std::size_t proximo = 0;
-};
-ContagemDuasVias conta_duas_vias(std::string_view texto, std::string_view palavra,
-                                 const Fatoracao &f);
+Achados conta_duas_vias(std::string_view texto, std::string_view palavra, const Fatoracao &f);
 // The same, factorising the word first.
 int64_t conta_duas_vias(std::string_view texto, std::string_view palavra);

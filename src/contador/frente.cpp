@@ -73,8 +73,7 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
     return {parcial.total, parcial.proximo};
   // The prefilter stopped paying at `desistiu`: nothing before it is left
   // to count, and no match found so far reaches past it.
-  const ContagemDuasVias resto =
-      conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
+  const Achados resto = conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
   return {parcial.total + resto.total,
           resto.total ? parcial.desistiu + resto.proximo : parcial.proximo};
 }
@@ -97,11 +96,12 @@ Nivel nivel_detectado() {
   return nivel;
 }
 
-// The last entry of the failure function of Knuth, Morris and Pratt: linear
-// in the word, which may be as long as the command line allows.
-bool tem_borda(std::string_view w) {
+// The word's smallest period: its length less its longest border, the last
+// entry of the failure function of Knuth, Morris and Pratt. Linear in the
+// word, which may be as long as the command line allows.
+std::size_t periodo_de(std::string_view w) {
   if (w.size() < 2)
-    return false;
+    return w.size();
   std::vector<std::size_t> falha(w.size(), 0);
   std::size_t k = 0;
   for (std::size_t i = 1; i < w.size(); ++i) {
@@ -111,14 +111,17 @@ bool tem_borda(std::string_view w) {
       ++k;
     falha[i] = k;
   }
-  return falha.back() > 0;
+  return w.size() - falha.back();
 }
+
+bool tem_borda(std::string_view w) { return periodo_de(w) < w.size(); }
 
 PalavraPreparada::PalavraPreparada(std::string_view palavra, Nivel nivel, uint64_t folga)
     : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
                                  : palavra.size() == 1 ? Metodo::byte
                                                        : Metodo::par),
-      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), com_borda_(tem_borda(palavra)) {
+      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), periodo_(periodo_de(palavra)),
+      com_borda_(periodo_ < palavra.size()) {
   if (metodo_ == Metodo::par) {
     plano_ = planeja_par(palavra_, com_borda_);
     fatoracao_ = fatora(palavra_);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "achados.h"
+
 using Byte = unsigned char;
 
 // How far ahead of the loads the block loops prefetch. The hardware
@@ -14,15 +16,10 @@ using Byte = unsigned char;
 // on memory; 2 KiB ahead measured best here and the exact value matters little.
 constexpr std::size_t adiante = 2048;
 
-// What a pair kernel returns: its count, and where it stopped because false
-// candidates cost too much (SIZE_MAX if it did not). The front hands the rest
-// of the text to Two-Way.
-// `proximo` is where the last match ends (0 when there was none): the first
-// start the greedy chain allows after it. Kept only where two matches can
-// overlap (the exact, border-free path does not track it).
-struct Parcial {
-  int64_t total;
-  std::size_t proximo;
+// What a pair kernel returns: what it found (achados.h), and where it
+// stopped because false candidates cost too much (SIZE_MAX if it did not).
+// The front hands the rest of the text to Two-Way.
+struct Parcial : Achados {
   std::size_t desistiu;
 };
 

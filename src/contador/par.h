@@ -42,11 +42,10 @@ struct PlanoPar {
   uint8_t passos[maximo_exata];
 };
 
-// Progress of one count.
-struct Corrida {
-  int64_t total = 0;
-  std::size_t proximo = 0; // first start not covered by the last match
-  uint64_t gasto = 0;      // cost of the candidates that were not matches
+// Progress of one count: what it has found so far, and what the prefilter
+// has spent.
+struct Corrida : Achados {
+  uint64_t gasto = 0; // cost of the candidates that were not matches
   uint64_t folga = folga_padrao;
   std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
 };
@@ -64,7 +63,7 @@ inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {
 }
 
 // What the kernel hands back to the front.
-inline Parcial parcial(const Corrida &r) { return {r.total, r.proximo, r.desistiu}; }
+inline Parcial parcial(const Corrida &r) { return {{r.total, r.proximo}, r.desistiu}; }
 
 template <class T> inline T carrega(const Byte *p) {
   T v;

@@ -4,7 +4,10 @@
 // from the one before: for a word of m bytes, the bytes from where the greedy
 // chain may start again (the end of the last match) or, if that is earlier,
 // the last m-1 bytes, since no match can start before those and still be
-// unseen. A match is thus counted in the buffer where it ends, once. For the
+// unseen. A match is thus counted in the buffer where it ends, once. (For a
+// part that repeats so far, a few bytes more are kept before those, so
+// that the next buffer can be compared with the period's worth before it.)
+// For the
 // empty word the carry is the start of a UTF-8 sequence that the buffer's
 // end may have cut: from the last byte, among the last three, that is not a
 // continuation byte (80..BF). No well-formed sequence holds such a byte past
@@ -25,8 +28,11 @@
 // x-m+1), so both chains are counted over the part's head (its first bytes,
 // kept for this) and, if they are in the same state at the head's end, they
 // are the same from there on and the part's count is corrected by the
-// difference in the head. If not (periodic text: aa in aaaa...), the part
-// is counted again from p, exactly; the caller reads it once more.
+// difference in the head. If not (periodic text: aa in aaaa...), and the
+// part repeats with the word's period throughout (the count notes this as
+// it goes, comparing each buffer with the p bytes before it), the true
+// chain's count from p follows by arithmetic (junta_periodica). Otherwise
+// the part is counted again from p, exactly: the caller reads it once more.
 //
 // The empty word. The part's own decoding took its leading continuation
 // bytes as one character each. Decoding T and then the head, step by step,
@@ -36,6 +42,12 @@
 // bytes the part counted one by one.
 //
 // A part no longer than its head is simply counted on from T.
+//
+// Memory. Every byte here is the caller's, given once: a buffer per
+// counting thread, a record per part in flight (head and tail), and a work
+// area for the join that holds a tail and a head side by side. So a count
+// never asks for memory, and the reader decides what to do when it gets
+// less than it asked for.
 #include "partes.h"
 
 #include <algorithm>
@@ -55,10 +67,52 @@ std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
   return m - 1 + (palavra.com_borda() ? alem + m : 0);
 }
 
+// The longest tail carried: m-1 bytes, or 3 for the empty word.
+std::size_t cauda_maxima(const PalavraPreparada &palavra) {
+  return std::max<std::size_t>(palavra.tamanho(), 4);
+}
+
+// Counts `w` greedily from its start. A stretch that repeats with the
+// word's period p (w[j] = w[j + p] throughout: "aaaa" for "aa", "abab..."
+// for "aba", a long word in its own repetition) holds the word at one phase
+// modulo p only, or nowhere (a word that matched at two phases would have a
+// smaller period), so after the first match the greedy ones fall at a fixed
+// stride, the smallest multiple of p not under m, and their number is
+// arithmetic. Seeing that the stretch repeats is one compare of it with
+// itself shifted by p, which on any other text stops within a few bytes; the
+// first match is found among the first p + m - 1 bytes. Only a stretch long
+// against p + m is worth it.
+Achados conta_trecho(const PalavraPreparada &palavra, std::string_view w, bool repete) {
+  const std::size_t m = palavra.tamanho();
+  const std::size_t p = palavra.periodo();
+  // A word without a border has p = m, and its count does not say where
+  // its last match ends: its first phase is looked for directly, which is
+  // only cheap for a short word.
+  if (m < 2 || (!palavra.com_borda() && m > 64) || w.size() < 8 * (p + m) ||
+      (!repete && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0))
+    return palavra.conta(w);
+  std::size_t x = p;
+  if (palavra.com_borda()) {
+    const Achados primeira = palavra.conta(w.substr(0, p + m - 1));
+    if (primeira.total > 0)
+      x = primeira.proximo - m;
+  } else {
+    for (x = 0; x < p && std::memcmp(w.data() + x, palavra.palavra().data(), m) != 0; ++x) {
+    }
+  }
+  if (x == p)
+    return {};
+  const std::size_t passo = (m + p - 1) / p * p;
+  const std::size_t n = (w.size() - m - x) / passo + 1;
+  return {int64_t(n), x + (n - 1) * passo + m};
+}
+
 // Counts `w`, which starts where the count may start, as far as it can
 // without the bytes that follow; adds to `total` and returns where the bytes
-// to carry begin.
-std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t &total) {
+// to carry begin. `repete`: the caller has already seen that w repeats with
+// the word's period.
+std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t &total,
+                   bool repete = false) {
   if (palavra.vazia()) {
     std::size_t corte = w.size();
     for (std::size_t j = 1; j <= 3 && j <= w.size(); ++j)
@@ -69,7 +123,7 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
     total += palavra.conta(w.substr(0, corte)).total;
     return corte;
   }
-  const Achados a = palavra.conta(w);
+  const Achados a = conta_trecho(palavra, w, repete);
   total += a.total;
   const std::size_t resto = palavra.tamanho() - 1;
   return std::max(a.proximo, w.size() > resto ? w.size() - resto : 0);
@@ -77,47 +131,80 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
 
 } // namespace
 
-ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, uint64_t inicio,
+std::size_t memoria_do_buffer(const PalavraPreparada &palavra, std::size_t capacidade) {
+  return std::max<std::size_t>(capacidade, 1) + cauda_maxima(palavra);
+}
+
+std::size_t memoria_do_resumo(const PalavraPreparada &palavra, std::size_t alem) {
+  return cabeca_para(palavra, alem) + cauda_maxima(palavra);
+}
+
+ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, char *buffer,
                                  std::size_t capacidade, std::size_t alem)
-    : palavra_(palavra), capacidade_(std::max<std::size_t>(capacidade, 1)),
-      buffer_(new char[capacidade_ + std::max<std::size_t>(palavra.tamanho(), 4)]) {
+    : palavra_(palavra), buffer_(buffer), capacidade_(std::max<std::size_t>(capacidade, 1)),
+      cabeca_maxima_(cabeca_para(palavra, alem)) {}
+
+void ContagemDeParte::inicia(uint64_t inicio, char *registro) {
+  registro_ = registro;
+  guardados_ = 0;
+  desde_ = 0;
+  periodica_ = palavra_.tamanho() >= 2;
+  resumo_ = ResumoParte{};
   resumo_.inicio = inicio;
-  resumo_.cabeca_maxima = cabeca_para(palavra, alem);
+  resumo_.cabeca = std::string_view(registro_, 0);
 }
 
 void ContagemDeParte::recebe(std::size_t n) {
-  char *novos = buffer_.get() + guardados_;
-  std::string &cabeca = resumo_.cabeca;
-  if (cabeca.size() < resumo_.cabeca_maxima)
-    cabeca.append(novos, std::min(n, resumo_.cabeca_maxima - cabeca.size()));
-  const std::string_view w(buffer_.get(), guardados_ + n);
-  const std::size_t corte = avanca(palavra_, w, resumo_.total);
-  guardados_ = w.size() - corte;
-  std::memmove(buffer_.get(), buffer_.get() + corte, guardados_);
+  char *novos = buffer_ + guardados_;
+  const std::size_t na_cabeca = resumo_.cabeca.size();
+  if (na_cabeca < cabeca_maxima_) {
+    const std::size_t k = std::min(n, cabeca_maxima_ - na_cabeca);
+    std::memcpy(registro_ + na_cabeca, novos, k);
+    resumo_.cabeca = std::string_view(registro_, na_cabeca + k);
+  }
+  const std::string_view w(buffer_, guardados_ + n);
+  // The kept bytes reach p back, so this also compares across the buffer's
+  // start; on text that does not repeat it stops within a few bytes, once.
+  const std::size_t p = palavra_.periodo();
+  if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
+    periodica_ = false;
+  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total, periodica_);
+  const std::size_t fica = periodica_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
+  guardados_ = w.size() - fica;
+  desde_ = corte - fica;
+  std::memmove(buffer_, buffer_ + fica, guardados_);
   resumo_.lidos += n;
 }
 
-const ResumoParte &ContagemDeParte::resumo() {
-  resumo_.cauda.assign(buffer_.get(), guardados_);
+ResumoParte ContagemDeParte::termina() {
+  char *cauda = registro_ + cabeca_maxima_;
+  std::memcpy(cauda, buffer_ + desde_, guardados_ - desde_);
+  resumo_.cauda = std::string_view(cauda, guardados_ - desde_);
+  resumo_.periodica = periodica_;
+  guardados_ = 0;
+  desde_ = 0;
   return resumo_;
 }
 
-ResumoParte ContagemDeParte::recomeca(uint64_t inicio) {
-  resumo();
-  ResumoParte feito = std::move(resumo_);
-  resumo_ = ResumoParte{};
-  resumo_.inicio = inicio;
-  resumo_.cabeca_maxima = feito.cabeca_maxima;
-  guardados_ = 0;
-  return feito;
+std::size_t Juncao::memoria(const PalavraPreparada &palavra, std::size_t alem) {
+  return 2 * cauda_maxima(palavra) + cabeca_para(palavra, alem);
 }
 
-Juncao::Juncao(const PalavraPreparada &palavra) : palavra_(palavra) {}
+Juncao::Juncao(const PalavraPreparada &palavra, char *memoria)
+    : palavra_(palavra), cauda_(memoria),
+      trabalho_(memoria ? memoria + cauda_maxima(palavra) : nullptr) {}
+
+std::string_view Juncao::cauda_e(std::string_view bytes) {
+  std::memcpy(trabalho_, cauda_, tamanho_cauda_);
+  std::memcpy(trabalho_ + tamanho_cauda_, bytes.data(), bytes.size());
+  return {trabalho_, tamanho_cauda_ + bytes.size()};
+}
 
 void Juncao::continua(std::string_view bytes) {
-  const std::string w = cauda_ + std::string(bytes);
+  const std::string_view w = cauda_e(bytes);
   const std::size_t corte = avanca(palavra_, w, total_);
-  cauda_.assign(w, corte);
+  tamanho_cauda_ = w.size() - corte;
+  std::memmove(cauda_, w.data() + corte, tamanho_cauda_);
   posicao_ += bytes.size();
 }
 
@@ -128,20 +215,20 @@ bool Juncao::junta(const ResumoParte &parte) {
   }
   const std::string_view cabeca = parte.cabeca;
   if (palavra_.vazia()) {
-    const std::string w = cauda_ + std::string(cabeca);
+    const std::string_view w = cauda_e(cabeca);
     std::size_t x = 0;
     int64_t passos = 0;
-    while (x < cauda_.size()) {
+    while (x < tamanho_cauda_) {
       x += std::size_t(decodifica_utf8(w, x).comprimento);
       ++passos;
     }
-    total_ += passos - int64_t(x - cauda_.size());
+    total_ += passos - int64_t(x - tamanho_cauda_);
   } else {
     const std::size_t m = palavra_.tamanho();
-    const Achados cruzando = palavra_.conta(cauda_ + std::string(cabeca.substr(0, m - 1)));
+    const Achados cruzando = palavra_.conta(cauda_e(cabeca.substr(0, m - 1)));
     total_ += cruzando.total;
     if (cruzando.total > 0 && palavra_.com_borda()) {
-      const std::size_t p = cruzando.proximo - cauda_.size();
+      const std::size_t p = cruzando.proximo - tamanho_cauda_;
       const Achados propria = palavra_.conta(cabeca);
       const Achados verdadeira = palavra_.conta(cabeca.substr(p));
       const std::size_t livre = cabeca.size() - (m - 1);
@@ -149,29 +236,58 @@ bool Juncao::junta(const ResumoParte &parte) {
       const std::size_t estado_verdadeiro =
           std::max(verdadeira.total ? p + verdadeira.proximo : p, livre);
       if (estado_proprio != estado_verdadeiro) {
+        if (parte.periodica)
+          return junta_periodica(parte, p);
         reentrada_ = parte.inicio + p;
         posicao_ = reentrada_;
-        cauda_.clear();
+        tamanho_cauda_ = 0;
         return false;
       }
       total_ += verdadeira.total - propria.total;
     }
   }
   total_ += parte.total;
-  cauda_ = parte.cauda;
+  tamanho_cauda_ = parte.cauda.size();
+  std::memcpy(cauda_, parte.cauda.data(), tamanho_cauda_);
   posicao_ = parte.inicio + parte.lidos;
+  return true;
+}
+
+// A part that repeats with the word's period throughout, entered by the
+// true chain at `entrada`: what counting it again from there would give,
+// by arithmetic. The word occurs at one phase modulo p only, found among the
+// head's first p + m - 1 bytes; from the entry on, the matches fall at that
+// phase every `passo` bytes. The tail is rebuilt from the word, since byte
+// j of the part is byte (j - phase) mod p of the word.
+bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
+  const std::size_t m = palavra_.tamanho();
+  const std::size_t p = palavra_.periodo();
+  const uint64_t fim = parte.lidos;
+  const Achados primeira = palavra_.conta(parte.cabeca.substr(0, p + m - 1));
+  const std::size_t fase = primeira.proximo - m;
+  const std::size_t passo = (m + p - 1) / p * p;
+  const uint64_t x = entrada + (fase + p - entrada % p) % p;
+  const uint64_t n = x + m <= fim ? (fim - m - x) / passo + 1 : 0;
+  total_ += int64_t(n);
+  const uint64_t corte = std::max(n ? x + (n - 1) * passo + m : uint64_t(entrada), fim - (m - 1));
+  tamanho_cauda_ = std::size_t(fim - corte);
+  const std::string_view w = palavra_.palavra();
+  for (std::size_t i = 0; i < tamanho_cauda_; ++i)
+    cauda_[i] = w[std::size_t((corte + i - fase) % p)];
+  posicao_ = parte.inicio + fim;
   return true;
 }
 
 void Juncao::junta_recontada(const ResumoParte &recontada) {
   // Counted afresh from where the true chain may start: nothing to correct.
   total_ += recontada.total;
-  cauda_ = recontada.cauda;
+  tamanho_cauda_ = recontada.cauda.size();
+  std::memcpy(cauda_, recontada.cauda.data(), tamanho_cauda_);
   posicao_ = recontada.inicio + recontada.lidos;
 }
 
 int64_t Juncao::total() const {
   if (palavra_.vazia())
-    return total_ + palavra_.conta(cauda_).total + 1;
+    return total_ + palavra_.conta(cauda()).total + 1;
   return total_;
 }

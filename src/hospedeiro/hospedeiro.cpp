@@ -1,27 +1,47 @@
 // What is the same on every host: how a set of tasks is run on threads, and
-// what happens when the host cannot give a thread.
+// what happens when the host cannot give a thread or the memory to keep
+// track of one.
 #include "hospedeiro/hospedeiro.h"
 
-#include <vector>
+#include <new>
+
+namespace {
+
+// What one started thread needs until it is waited for: the function it
+// runs (which must outlive it) and the host's handle.
+struct Fio {
+  std::function<void()> tarefa;
+  void *alca = nullptr;
+};
+
+} // namespace
 
 void em_paralelo(const Hospedeiro &host, std::size_t n,
                  const std::function<void(std::size_t)> &tarefa) {
   if (n == 0)
     return;
-  std::vector<std::function<void()>> tarefas;
-  tarefas.reserve(n); // the threads hold pointers into it
-  std::vector<void *> fios;
-  std::vector<std::size_t> sem_fio;
+  // One block from the host for every thread's record, so that no request
+  // here can fail by throwing; without it, the tasks run one by one.
+  Fio *fios = n > 1 ? static_cast<Fio *>(host.reserva((n - 1) * sizeof(Fio))) : nullptr;
+  if (fios == nullptr) {
+    for (std::size_t i = 0; i < n; ++i)
+      tarefa(i);
+    return;
+  }
   for (std::size_t i = 1; i < n; ++i) {
-    tarefas.emplace_back([&tarefa, i] { tarefa(i); });
-    if (void *fio = host.inicia_fio(tarefas.back()))
-      fios.push_back(fio);
-    else
-      sem_fio.push_back(i);
+    // A function object of two pointers' size is kept inside the
+    // std::function, so this allocates nothing.
+    Fio *fio = new (&fios[i - 1]) Fio{[&tarefa, i] { tarefa(i); }, nullptr};
+    fio->alca = host.inicia_fio(fio->tarefa);
   }
   tarefa(0);
-  for (const std::size_t i : sem_fio)
-    tarefa(i);
-  for (void *fio : fios)
-    host.espera_fio(fio);
+  for (std::size_t i = 1; i < n; ++i)
+    if (fios[i - 1].alca == nullptr)
+      tarefa(i);
+  for (std::size_t i = 1; i < n; ++i) {
+    if (fios[i - 1].alca != nullptr)
+      host.espera_fio(fios[i - 1].alca);
+    fios[i - 1].~Fio();
+  }
+  host.libera(fios);
 }

@@ -100,6 +100,17 @@ public:
   virtual void *inicia_fio(const std::function<void()> &tarefa) const = 0;
   // Waits for a thread from inicia_fio to end, and lets it go.
   virtual void espera_fio(void *fio) const = 0;
+  // Lets another thread run: a thread that must wait for another's part
+  // calls it between looks.
+  virtual void cede() const = 0;
+
+  // Memory for the count's buffers, or nullptr when none can be had: the
+  // caller then goes on with less (fewer threads, a smaller buffer) and
+  // never aborts. A test host fails chosen requests.
+  virtual void *reserva(std::size_t n) const { return std::malloc(n); }
+  virtual void libera(void *p) const { std::free(p); }
+  // The host's error code for "out of memory", for descreve_erro.
+  virtual uint32_t erro_sem_memoria() const = 0;
 
   // The host's own description of an error code, without trailing line breaks.
   virtual std::string descreve_erro(uint32_t erro) const = 0;
@@ -112,6 +123,7 @@ const Hospedeiro &hospedeiro_nativo();
 
 // Runs tarefa(0) ... tarefa(n - 1) at once, tarefa(0) on the calling thread,
 // and returns when all have ended. A task whose thread the host cannot give
-// runs on the calling thread afterwards: every task runs exactly once.
+// (or whose bookkeeping it has no memory for) runs on the calling thread
+// afterwards: every task runs exactly once.
 void em_paralelo(const Hospedeiro &host, std::size_t n,
                  const std::function<void(std::size_t)> &tarefa);

@@ -23,6 +23,8 @@ public:
   unsigned processadores() const override;
   void *inicia_fio(const std::function<void()> &tarefa) const override;
   void espera_fio(void *fio) const override;
+  void cede() const override;
+  uint32_t erro_sem_memoria() const override;
 
 protected:
   void encerra(int32_t status) const override;

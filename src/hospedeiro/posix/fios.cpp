@@ -1,6 +1,7 @@
 // Threads on POSIX: as many as the processors the process may run on, each
 // with a small stack.
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
@@ -56,3 +57,7 @@ void HospedeiroNativo::espera_fio(void *fio) const {
   pthread_join(*p, nullptr);
   delete p;
 }
+
+void HospedeiroNativo::cede() const { sched_yield(); }
+
+uint32_t HospedeiroNativo::erro_sem_memoria() const { return ENOMEM; }

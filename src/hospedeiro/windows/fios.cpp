@@ -33,3 +33,7 @@ void HospedeiroNativo::espera_fio(void *fio) const {
   WaitForSingleObject(static_cast<HANDLE>(fio), INFINITE);
   CloseHandle(static_cast<HANDLE>(fio));
 }
+
+void HospedeiroNativo::cede() const { SwitchToThread(); }
+
+uint32_t HospedeiroNativo::erro_sem_memoria() const { return ERROR_NOT_ENOUGH_MEMORY; }
