@@ -150,7 +150,7 @@ const std::string a500b = std::string(500, 'a') + "b" + std::string(500, 'a');
 
 void niveis(benchmark::internal::Benchmark *b) {
   b->ArgName("nivel");
-  for (int nivel = int(Nivel::escalar); nivel <= int(Nivel::avx2); ++nivel)
+  for (int nivel = int(Nivel::escalar); nivel <= int(Nivel::avx512); ++nivel)
     b->Arg(nivel);
   b->Unit(benchmark::kMillisecond);
 }

@@ -112,8 +112,10 @@ Caminho por_par(std::string nome, Nivel nivel, uint64_t folga) {
 }
 
 // The instruction-set levels, by the names the test cases carry.
-const std::pair<const char *, Nivel> niveis[] = {
-    {"scalar", Nivel::escalar}, {"sse2", Nivel::sse2}, {"avx2", Nivel::avx2}};
+const std::pair<const char *, Nivel> niveis[] = {{"scalar", Nivel::escalar},
+                                                 {"sse2", Nivel::sse2},
+                                                 {"avx2", Nivel::avx2},
+                                                 {"avx512", Nivel::avx512}};
 
 // Every method at every level this CPU runs, and Two-Way on its own.
 std::vector<Caminho> caminhos() {

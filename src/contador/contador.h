@@ -14,7 +14,7 @@
 #include "par.h"
 
 // Instruction-set levels, in increasing order.
-enum class Nivel { escalar, sse2, avx2 };
+enum class Nivel { escalar, sse2, avx2, avx512 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();

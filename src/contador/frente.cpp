@@ -28,15 +28,44 @@
 #endif
 #endif
 
+#if QUORVEX_X86
+#include <cpuid.h>
+#endif
+
 namespace {
+
+#if QUORVEX_X86
+// Whether the AVX-512 kernels may run (alvo_avx512.h): the CPU has F, BW, VL
+// and BMI2, and the operating system has enabled the state they use, which
+// it saves on a thread switch. XCR0 must have SSE and AVX (bits 1, 2), the
+// opmask registers (5), the upper halves of ZMM0-15 (6) and ZMM16-31 (7);
+// a system that leaves any of them off would corrupt or fault on the first
+// mask instruction, whatever CPUID says.
+bool avx512_ligado() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27))) // OSXSAVE: XGETBV works
+    return false;
+  if (__get_cpuid_max(0, nullptr) < 7)
+    return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, bmi2 = 1u << 8;
+  if ((b & (f | bw | vl | bmi2)) != (f | bw | vl | bmi2))
+    return false;
+  unsigned xcr0, alto;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(alto) : "c"(0));
+  const unsigned estado = 0x06 | 0xE0;
+  return (xcr0 & estado) == estado;
+}
+#endif
 
 Nivel detecta() {
 #if QUORVEX_X86
-  // The features the AVX2 kernels are compiled for (alvo_avx2.h).
+  // The features the AVX2 kernels are compiled for (alvo_avx2.h); the
+  // AVX-512 ones need those too.
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
       __builtin_cpu_supports("bmi"))
-    return Nivel::avx2;
+    return avx512_ligado() ? Nivel::avx512 : Nivel::avx2;
   return Nivel::sse2;
 #else
   return Nivel::escalar;
@@ -46,6 +75,8 @@ Nivel detecta() {
 // The kernel for the level, which the caller has already clamped.
 int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
 #if QUORVEX_X86
+  if (nivel == Nivel::avx512)
+    return conta_byte_avx512(texto, alvo);
   if (nivel == Nivel::avx2)
     return conta_byte_avx2(texto, alvo);
   if (nivel == Nivel::sse2)
@@ -61,7 +92,9 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
     return {};
   Parcial parcial;
 #if QUORVEX_X86
-  if (nivel == Nivel::avx2)
+  if (nivel == Nivel::avx512)
+    parcial = conta_par_avx512(texto, plano, folga);
+  else if (nivel == Nivel::avx2)
     parcial = conta_par_avx2(texto, plano, folga);
   else if (nivel == Nivel::sse2)
     parcial = conta_par_sse2(texto, plano, folga);
@@ -81,6 +114,8 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
 
 int64_t caracteres_em(Nivel nivel, std::string_view texto) {
 #if QUORVEX_X86
+  if (nivel == Nivel::avx512)
+    return conta_caracteres_avx512(texto);
   if (nivel == Nivel::avx2)
     return conta_caracteres_avx2(texto);
   if (nivel == Nivel::sse2)
