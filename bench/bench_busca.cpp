@@ -78,6 +78,28 @@ const std::string &portugues() {
   return s;
 }
 
+// Words of the letters the byte rank takes for rare (w, z, k, y, j), which
+// are here the commonest: the rank's plan compares bytes that are everywhere,
+// the plan fitted to the text's own counts the word's rare 'e'.
+const std::string &consoantes() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(99);
+    const std::string_view letras = "wzkyj";
+    std::string r;
+    r.reserve(tamanho + 16);
+    while (r.size() < tamanho) {
+      uint64_t x = gerador();
+      const int comprimento = 2 + int(x % 6);
+      for (int k = 0; k < comprimento; ++k)
+        r += letras[(x >>= 3) % letras.size()];
+      r += ' ';
+    }
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+
 const std::string &so_a() {
   static const std::string s(tamanho, 'a');
   return s;
@@ -227,6 +249,7 @@ BENCHMARK_CAPTURE(conta, pt_melancia, portugues, "melancia")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pt_xilofone, portugues, "xilofone")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pt_cao, portugues, "ção")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pt_vazia, portugues, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, posto_errado, consoantes, "zwyke kjwy")->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);

@@ -5,6 +5,7 @@
 // then shared read-only by every thread that counts with it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -55,6 +56,9 @@ public:
   Achados conta(std::string_view texto) const;
 
 private:
+  // The pair plan for counting `texto` (see frente.cpp).
+  const PlanoPar &plano_para(std::string_view texto) const;
+
   enum class Metodo { caracteres, byte, par };
   std::string palavra_;
   Metodo metodo_;
@@ -63,6 +67,11 @@ private:
   bool com_borda_;
   PlanoPar plano_{};
   Fatoracao fatoracao_;
+  // The plan refitted to the byte counts of the first sizeable text this
+  // word counts, shared by every thread once `ajuste_` says it is ready
+  // (0: not yet, 1: being fitted, 2: ready).
+  mutable PlanoPar plano_do_texto_{};
+  mutable std::atomic<int> ajuste_{0};
 };
 
 // Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.

@@ -169,7 +169,29 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
   case Metodo::par:
     break;
   }
-  return par_em(nivel_, texto, palavra_, plano_, fatoracao_, folga_);
+  return par_em(nivel_, texto, palavra_, plano_para(texto), fatoracao_, folga_);
+}
+
+// The byte rank is a guess about the text; the first text of some size that
+// the word counts (in a run, the first buffer read) shows which bytes are
+// really rare in it, and the plan is refitted to those counts once. One
+// thread fits it while the others go on with the ranked plan; no thread
+// waits, and since every plan gives the same count, which text the plan was
+// fitted to changes only the speed. A word of two bytes is compared whole
+// whatever the plan, so it keeps the ranked one.
+const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
+  constexpr std::size_t amostra_minima = std::size_t(16) << 10;
+  constexpr std::size_t amostra_maxima = std::size_t(64) << 10;
+  int estado = ajuste_.load(std::memory_order_acquire);
+  if (estado == 2)
+    return plano_do_texto_;
+  if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
+      ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
+    plano_do_texto_ = planeja_par_no_texto(palavra_, com_borda_, texto.substr(0, amostra_maxima));
+    ajuste_.store(2, std::memory_order_release);
+    return plano_do_texto_;
+  }
+  return plano_;
 }
 
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel) {
