@@ -117,14 +117,6 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
   return igual;
 }
 
-// Whether a word of 4 to 8 bytes is at `t`: two overlapping loads each way.
-inline bool igual_curta(const Byte *t, const Byte *w, std::size_t m) {
-  if (m == 8)
-    return carrega<uint64_t>(t) == carrega<uint64_t>(w);
-  return carrega<uint32_t>(t) == carrega<uint32_t>(w) &&
-         carrega<uint32_t>(t + m - 4) == carrega<uint32_t>(w + m - 4);
-}
-
 // Clears the mask bits of starts already covered by the last match.
 inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t proximo) {
   if (proximo <= base)
