@@ -75,9 +75,10 @@ Nivel detecta() {
 // The kernel for the level, which the caller has already clamped.
 int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
 #if QUORVEX_X86
-  if (nivel == Nivel::avx512)
-    return conta_byte_avx512(texto, alvo);
-  if (nivel == Nivel::avx2)
+  // The byte count keeps its AVX2 kernel at the AVX-512 level: a 512-bit one
+  // ran as fast from the cache, but a whole run spent about 60% more user
+  // time with it (bench/bench_busca.cpp, bench/executa.sh).
+  if (nivel >= Nivel::avx2)
     return conta_byte_avx2(texto, alvo);
   if (nivel == Nivel::sse2)
     return conta_byte_sse2(texto, alvo);

@@ -42,7 +42,6 @@ int64_t conta_caracteres_escalar(std::string_view texto);
 // ones must only be called once the CPU is known to run them.
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo);
 int64_t conta_byte_avx2(std::string_view texto, Byte alvo);
-int64_t conta_byte_avx512(std::string_view texto, Byte alvo);
 Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga);

@@ -51,14 +51,10 @@ namespace {
 namespace avx512 {
 #include "vetor_avx512.inc"
 
-#include "nucleo_byte.inc"
+// (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
 #include "nucleo_par.inc"
 } // namespace avx512
 } // namespace
-
-int64_t conta_byte_avx512(std::string_view texto, Byte alvo) {
-  return avx512::conta_byte(texto, alvo);
-}
 
 Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
   return avx512::conta_par(texto, plano, folga);
