@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "contador/caminhos.h"
+#include "texto_portugues.h"
 
 namespace {
 
@@ -63,6 +64,42 @@ const std::string &prosa_utf8() {
   static const std::string s = prosa(true);
   return s;
 }
+// The end-to-end benchmark's text (gera_dados texto).
+const std::string &portugues() {
+  static const std::string s = [] {
+    TextoPortugues gerador;
+    std::string r;
+    r.reserve(tamanho + 64);
+    while (r.size() < tamanho)
+      r += gerador.proxima();
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+
+// Words of the letters the byte rank takes for rare (w, z, k, y, j), which
+// are here the commonest: the rank's plan compares bytes that are everywhere,
+// the plan fitted to the text's own counts the word's rare 'e'.
+const std::string &consoantes() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(99);
+    const std::string_view letras = "wzkyj";
+    std::string r;
+    r.reserve(tamanho + 16);
+    while (r.size() < tamanho) {
+      uint64_t x = gerador();
+      const int comprimento = 2 + int(x % 6);
+      for (int k = 0; k < comprimento; ++k)
+        r += letras[(x >>= 3) % letras.size()];
+      r += ' ';
+    }
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+
 const std::string &so_a() {
   static const std::string s(tamanho, 'a');
   return s;
@@ -103,11 +140,18 @@ const std::string &abc_periodico() {
 
 using Fonte = const std::string &(*)();
 
+// The size of the streaming buffer: a run counts each part right after
+// reading it, from the cache (residente:1 counts the first part of the text
+// over and over; residente:0 the whole buffer, from memory).
+constexpr std::size_t parte = std::size_t(256) << 10;
+
 void mede(benchmark::State &estado, std::string_view texto, std::string_view palavra, Nivel nivel) {
   if (nivel > nivel_detectado()) {
     estado.SkipWithError("this CPU lacks the level");
     return;
   }
+  if (estado.range(1) != 0)
+    texto = texto.substr(0, parte);
   // Prepared once, as the tool does.
   const PalavraPreparada preparada(palavra, nivel);
   int64_t total = 0;
@@ -149,14 +193,19 @@ void memoria_memchr(benchmark::State &estado) {
 const std::string a500b = std::string(500, 'a') + "b" + std::string(500, 'a');
 
 void niveis(benchmark::internal::Benchmark *b) {
-  b->ArgName("nivel");
-  for (int nivel = int(Nivel::escalar); nivel <= int(Nivel::avx2); ++nivel)
-    b->Arg(nivel);
-  b->Unit(benchmark::kMillisecond);
+  b->ArgNames({"nivel", "residente"});
+  for (int nivel = int(Nivel::escalar); nivel <= int(Nivel::avx512); ++nivel)
+    for (int residente : {0, 1})
+      b->Args({nivel, residente});
+  b->Unit(benchmark::kMicrosecond);
 }
 
 void so_avx2(benchmark::internal::Benchmark *b) {
-  b->ArgName("nivel")->Arg(int(Nivel::avx2))->Unit(benchmark::kMillisecond);
+  b->ArgNames({"nivel", "residente"});
+  for (int nivel : {int(Nivel::avx2), int(Nivel::avx512)})
+    for (int residente : {0, 1})
+      b->Args({nivel, residente});
+  b->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
@@ -190,6 +239,17 @@ BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababa
 // third start is a candidate whose head matches, so Two-Way takes over.
 BENCHMARK_CAPTURE(conta, periodo_quebrado, abc_periodico, "abcabcabcabcabcacbabcabcabcabcabc")
     ->Apply(niveis);
+// The end-to-end benchmark's text and words (bench/executa.sh).
+BENCHMARK_CAPTURE(conta, pt_e, portugues, "e")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_ma, portugues, "ma")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_wyk, portugues, "wyk")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_Melancia, portugues, "Melancia")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_zzzzqqqq, portugues, "zzzzqqqq")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_melancia, portugues, "melancia")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_xilofone, portugues, "xilofone")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_cao, portugues, "ção")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_vazia, portugues, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, posto_errado, consoantes, "zwyke kjwy")->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);

@@ -161,7 +161,7 @@ echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
 if [ "${NUCLEO:-1}" = 1 ]; then
   echo
   echo "Counting kernel (Google Benchmark, medians of 3; bytes_per_second is the figure):"
-  "$PWD/build/bench/bench/bench_busca" --benchmark_filter="${FILTRO_NUCLEO:-memchr|nivel:2|duas_vias}" \
+  "$PWD/build/bench/bench/bench_busca" --benchmark_filter="${FILTRO_NUCLEO:-memchr|nivel:[23]|duas_vias}" \
     --benchmark_repetitions=3 --benchmark_report_aggregates_only=true 2>/dev/null |
     grep -E '^Benchmark|_median'
 fi

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "texto_portugues.h"
+
 int main(int argc, char **argv) {
   if (argc < 3)
     return 2;
@@ -30,31 +32,13 @@ int main(int argc, char **argv) {
     despeja(true);
     return 0;
   }
-  static const char *palavras[] = {
-      "o",    "a",        "de",      "que",     "e",          "do",  "da",     "em",    "um",
-      "para", "com",      "não",     "uma",     "os",         "no",  "se",     "na",    "por",
-      "mais", "as",       "dos",     "como",    "mas",        "foi", "ao",     "ele",   "das",
-      "tem",  "à",        "seu",     "sua",     "ou",         "ser", "quando", "muito", "há",
-      "nos",  "já",       "está",    "eu",      "também",     "só",  "pelo",   "pela",  "até",
-      "isso", "ela",      "entre",   "era",     "depois",     "sem", "mesmo",  "aos",   "ter",
-      "ação", "melancia", "abacaxi", "coração", "informação", "São", "Paulo",  "função"};
-  const int n = sizeof palavras / sizeof *palavras;
-  uint64_t estado = 42;
-  uint64_t desde_rara = 0;
+  TextoPortugues texto;
   while (escritos < total) {
-    estado = estado * 6364136223846793005ULL + 1442695040888963407ULL;
-    const char *p = palavras[(estado >> 33) % n];
-    if (desde_rara > (1 << 20)) {
-      p = "xilofone";
-      desde_rara = 0;
-    }
-    std::string w = p;
-    w += (estado >> 20) % 13 == 0 ? '\n' : ' ';
+    std::string w = texto.proxima();
     if (escritos + w.size() > total)
       w.resize(total - escritos);
     saida += w;
     escritos += w.size();
-    desde_rara += w.size();
     despeja(false);
   }
   despeja(true);

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,8 +113,10 @@ Caminho por_par(std::string nome, Nivel nivel, uint64_t folga) {
 }
 
 // The instruction-set levels, by the names the test cases carry.
-const std::pair<const char *, Nivel> niveis[] = {
-    {"scalar", Nivel::escalar}, {"sse2", Nivel::sse2}, {"avx2", Nivel::avx2}};
+const std::pair<const char *, Nivel> niveis[] = {{"scalar", Nivel::escalar},
+                                                 {"sse2", Nivel::sse2},
+                                                 {"avx2", Nivel::avx2},
+                                                 {"avx512", Nivel::avx512}};
 
 // Every method at every level this CPU runs, and Two-Way on its own.
 std::vector<Caminho> caminhos() {
@@ -331,6 +334,87 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(niveis_deste_cpu()),
+                         nome_do_caso<NivelNomeado>);
+
+// A prepared word refits its pair plan to the byte counts of the first
+// sizeable text it counts; every text after that, however different, must
+// still be counted exactly, in whichever thread and order.
+struct Refeito {
+  std::string nome;
+  std::string palavra;
+  std::string primeiro; // the text the plan is fitted to
+  std::vector<std::string> depois;
+};
+
+std::vector<Refeito> refeitos() {
+  std::mt19937_64 gerador(5150);
+  const auto com = [&](std::string alfabeto, std::size_t n, std::string_view palavra, int vezes) {
+    std::string t = aleatorio(gerador, alfabeto, n);
+    for (int k = 0; k < vezes; ++k)
+      t.insert(gerador() % (t.size() + 1), palavra);
+    return t;
+  };
+  const std::string longa = "zwyke kjwy";
+  const std::string curta = "zwyek";
+  const std::string borda = "ebebe";
+  return {
+      // Fitted where 'e' is rare, then counted where it is everywhere: the
+      // fitted plan's candidates are then false almost everywhere.
+      {"long_word",
+       longa,
+       com("wzkyj ", 40000, longa, 3),
+       {com("e ", 70000, longa, 5), com("wzkyj e", 70000, longa, 7), longa, "", "zwyke"}},
+      {"exact_word",
+       curta,
+       com("wzkyj ", 40000, curta, 3),
+       {com("ee", 70000, curta, 5), com("ezwyk", 70000, curta, 9), curta + curta}},
+      {"word_with_a_border",
+       borda,
+       com("bcd", 40000, borda, 4),
+       {com("eb", 70000, borda, 6), std::string(70000, 'e'), "ebebebebe"}},
+      // Too short to fit to: the ranked plan stays until a longer text.
+      {"short_text_first",
+       longa,
+       "zw",
+       {com("e ", 70000, longa, 5), com("wzkyj ", 70000, longa, 2)}},
+  };
+}
+
+class PlanoRefeito : public testing::TestWithParam<NivelNomeado> {};
+
+TEST_P(PlanoRefeito, EveryTextCountedAfterTheFirstMatchesTheReference) {
+  for (const Refeito &r : refeitos()) {
+    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    ASSERT_EQ(palavra.conta(r.primeiro).total, ocorrencias_ingenuas(r.primeiro, r.palavra))
+        << r.nome;
+    for (const std::string &t : r.depois)
+      ASSERT_EQ(palavra.conta(t).total, ocorrencias_ingenuas(t, r.palavra))
+          << r.nome << ", text of " << t.size();
+  }
+}
+
+// Threads that share one prepared word race to fit its plan, each to its own
+// text, while the others count.
+TEST_P(PlanoRefeito, ThreadsSharingAWordCountExactly) {
+  for (const Refeito &r : refeitos()) {
+    std::vector<std::string> textos = r.depois;
+    textos.push_back(r.primeiro);
+    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    std::vector<int64_t> contas(textos.size(), -1);
+    std::vector<std::thread> fios;
+    for (std::size_t i = 0; i < textos.size(); ++i)
+      fios.emplace_back([&, i] {
+        for (int volta = 0; volta < 4; ++volta)
+          contas[i] = palavra.conta(textos[i]).total;
+      });
+    for (std::thread &f : fios)
+      f.join();
+    for (std::size_t i = 0; i < textos.size(); ++i)
+      EXPECT_EQ(contas[i], ocorrencias_ingenuas(textos[i], r.palavra)) << r.nome << ", text " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PlanoRefeito, testing::ValuesIn(niveis_deste_cpu()),
                          nome_do_caso<NivelNomeado>);
 
 // The character counters against the scalar decoder.

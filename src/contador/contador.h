@@ -5,6 +5,7 @@
 // then shared read-only by every thread that counts with it.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,7 +16,7 @@
 #include "par.h"
 
 // Instruction-set levels, in increasing order.
-enum class Nivel { escalar, sse2, avx2 };
+enum class Nivel { escalar, sse2, avx2, avx512 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
@@ -43,6 +44,9 @@ public:
   Achados conta(std::string_view texto) const;
 
 private:
+  // The pair plan for counting `texto` (see frente.cpp).
+  const PlanoPar &plano_para(std::string_view texto) const;
+
   enum class Metodo { caracteres, byte, par };
   std::string palavra_;
   Metodo metodo_;
@@ -52,6 +56,11 @@ private:
   bool com_borda_;
   PlanoPar plano_{};
   Fatoracao fatoracao_;
+  // The plan refitted to the byte counts of the first sizeable text this
+  // word counts, shared by every thread once `ajuste_` says it is ready
+  // (0: not yet, 1: being fitted, 2: ready).
+  mutable PlanoPar plano_do_texto_{};
+  mutable std::atomic<int> ajuste_{0};
 };
 // A file is counted as it streams by, in parts on several threads, by
 // ContagemDeParte and the joins of partes.h.

@@ -28,15 +28,44 @@
 #endif
 #endif
 
+#if QUORVEX_X86
+#include <cpuid.h>
+#endif
+
 namespace {
+
+#if QUORVEX_X86
+// Whether the AVX-512 kernels may run (alvo_avx512.h): the CPU has F, BW, VL
+// and BMI2, and the operating system has enabled the state they use, which
+// it saves on a thread switch. XCR0 must have SSE and AVX (bits 1, 2), the
+// opmask registers (5), the upper halves of ZMM0-15 (6) and ZMM16-31 (7);
+// a system that leaves any of them off would corrupt or fault on the first
+// mask instruction, whatever CPUID says.
+bool avx512_ligado() {
+  unsigned a, b, c, d;
+  if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27))) // OSXSAVE: XGETBV works
+    return false;
+  if (__get_cpuid_max(0, nullptr) < 7)
+    return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, bmi2 = 1u << 8;
+  if ((b & (f | bw | vl | bmi2)) != (f | bw | vl | bmi2))
+    return false;
+  unsigned xcr0, alto;
+  __asm__("xgetbv" : "=a"(xcr0), "=d"(alto) : "c"(0));
+  const unsigned estado = 0x06 | 0xE0;
+  return (xcr0 & estado) == estado;
+}
+#endif
 
 Nivel detecta() {
 #if QUORVEX_X86
-  // The features the AVX2 kernels are compiled for (alvo_avx2.h).
+  // The features the AVX2 kernels are compiled for (alvo_avx2.h); the
+  // AVX-512 ones need those too.
   __builtin_cpu_init();
   if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
       __builtin_cpu_supports("bmi"))
-    return Nivel::avx2;
+    return avx512_ligado() ? Nivel::avx512 : Nivel::avx2;
   return Nivel::sse2;
 #else
   return Nivel::escalar;
@@ -46,7 +75,10 @@ Nivel detecta() {
 // The kernel for the level, which the caller has already clamped.
 int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
 #if QUORVEX_X86
-  if (nivel == Nivel::avx2)
+  // The byte count keeps its AVX2 kernel at the AVX-512 level: a 512-bit one
+  // ran as fast from the cache, but a whole run spent about 60% more user
+  // time with it (bench/bench_busca.cpp, bench/executa.sh).
+  if (nivel >= Nivel::avx2)
     return conta_byte_avx2(texto, alvo);
   if (nivel == Nivel::sse2)
     return conta_byte_sse2(texto, alvo);
@@ -61,7 +93,9 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
     return {};
   Parcial parcial;
 #if QUORVEX_X86
-  if (nivel == Nivel::avx2)
+  if (nivel == Nivel::avx512)
+    parcial = conta_par_avx512(texto, plano, folga);
+  else if (nivel == Nivel::avx2)
     parcial = conta_par_avx2(texto, plano, folga);
   else if (nivel == Nivel::sse2)
     parcial = conta_par_sse2(texto, plano, folga);
@@ -80,6 +114,8 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
 
 int64_t caracteres_em(Nivel nivel, std::string_view texto) {
 #if QUORVEX_X86
+  if (nivel == Nivel::avx512)
+    return conta_caracteres_avx512(texto);
   if (nivel == Nivel::avx2)
     return conta_caracteres_avx2(texto);
   if (nivel == Nivel::sse2)
@@ -137,7 +173,29 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
   case Metodo::par:
     break;
   }
-  return par_em(nivel_, texto, palavra_, plano_, fatoracao_, folga_);
+  return par_em(nivel_, texto, palavra_, plano_para(texto), fatoracao_, folga_);
+}
+
+// The byte rank is a guess about the text; the first text of some size that
+// the word counts (in a run, the first buffer read) shows which bytes are
+// really rare in it, and the plan is refitted to those counts once. One
+// thread fits it while the others go on with the ranked plan; no thread
+// waits, and since every plan gives the same count, which text the plan was
+// fitted to changes only the speed. A word of two bytes is compared whole
+// whatever the plan, so it keeps the ranked one.
+const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
+  constexpr std::size_t amostra_minima = std::size_t(16) << 10;
+  constexpr std::size_t amostra_maxima = std::size_t(64) << 10;
+  int estado = ajuste_.load(std::memory_order_acquire);
+  if (estado == 2)
+    return plano_do_texto_;
+  if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
+      ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
+    plano_do_texto_ = planeja_par_no_texto(palavra_, com_borda_, texto.substr(0, amostra_maxima));
+    ajuste_.store(2, std::memory_order_release);
+    return plano_do_texto_;
+  }
+  return plano_;
 }
 
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel) {

@@ -35,11 +35,13 @@ int64_t conta_byte_escalar(std::string_view texto, Byte alvo);
 Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_escalar(std::string_view texto);
 
-// x86-64 kernels, built only for that architecture. The AVX2 ones must only
-// be called once the CPU is known to run them.
+// x86-64 kernels, built only for that architecture. The AVX2 and AVX-512
+// ones must only be called once the CPU is known to run them.
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo);
 int64_t conta_byte_avx2(std::string_view texto, Byte alvo);
 Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
+int64_t conta_caracteres_avx512(std::string_view texto);

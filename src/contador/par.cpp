@@ -1,8 +1,9 @@
 // The pair plan: which bytes of the word the packed-pair prefilter compares.
 // Words up to maximo_exata bytes are compared whole, so the candidate mask
-// is exact; longer ones by their two rarest bytes under the byte rank
-// (posto.h), the second chosen so that the pair is unlikely to be in place
-// together by chance.
+// is exact; longer ones by their two rarest bytes, the second chosen so that
+// the pair is unlikely to be in place together by chance. "Rarest" is by the
+// byte rank (posto.h) until the word has seen some of the text; then by the
+// byte counts of that text, the rank only breaking ties (planeja_par_no_texto).
 #include "par.h"
 
 #include <cstdint>
@@ -12,11 +13,14 @@
 
 namespace {
 
+// How common each byte is, lower = rarer.
+using Raridade = uint64_t[256];
+
 // The position of the word's rarest byte (the first of equals).
-std::size_t mais_rara(std::string_view palavra) {
+std::size_t mais_rara(std::string_view palavra, const Raridade &posto) {
   std::size_t melhor = 0;
   for (std::size_t i = 1; i < palavra.size(); ++i)
-    if (frequencia.posto[Byte(palavra[i])] < frequencia.posto[Byte(palavra[melhor])])
+    if (posto[Byte(palavra[i])] < posto[Byte(palavra[melhor])])
       melhor = i;
   return melhor;
 }
@@ -27,13 +31,13 @@ std::size_t mais_rara(std::string_view palavra) {
 // are correlated: in "abab...abaa" against a text of "abab..." the pair
 // (first 'b', last 'a') is never in place, where (first 'b', next 'b') is at
 // every other start.
-std::size_t segunda(std::string_view palavra, std::size_t primeira) {
+std::size_t segunda(std::string_view palavra, std::size_t primeira, const Raridade &posto) {
   const auto distancia = [primeira](std::size_t i) {
     return i > primeira ? i - primeira : primeira - i;
   };
   const auto chave = [&](std::size_t i) {
     const Byte b = Byte(palavra[i]);
-    return std::tuple(b == Byte(palavra[primeira]), frequencia.posto[b], SIZE_MAX - distancia(i));
+    return std::tuple(b == Byte(palavra[primeira]), posto[b], SIZE_MAX - distancia(i));
   };
   std::size_t melhor = primeira == 0 ? 1 : 0;
   for (std::size_t i = 0; i < palavra.size(); ++i)
@@ -42,9 +46,7 @@ std::size_t segunda(std::string_view palavra, std::size_t primeira) {
   return melhor;
 }
 
-} // namespace
-
-PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
+PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto) {
   PlanoPar p{};
   p.w = reinterpret_cast<const Byte *>(palavra.data());
   p.m = palavra.size();
@@ -52,8 +54,8 @@ PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
   // The two rarest bytes first: the kernels (and memchr in the portable one)
   // look at those before the others.
   p.nc = p.exata ? int(p.m) : 2;
-  p.pos[0] = mais_rara(palavra);
-  p.pos[1] = segunda(palavra, p.pos[0]);
+  p.pos[0] = mais_rara(palavra, posto);
+  p.pos[1] = segunda(palavra, p.pos[0], posto);
   for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
     if (i != p.pos[0] && i != p.pos[1])
       p.pos[k++] = i;
@@ -63,4 +65,23 @@ PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
   for (std::size_t d = 0; p.exata && d < p.m; ++d)
     p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
   return p;
+}
+
+} // namespace
+
+PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
+  Raridade posto;
+  for (int b = 0; b < 256; ++b)
+    posto[b] = frequencia.posto[b];
+  return planeja(palavra, com_borda, posto);
+}
+
+PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra) {
+  uint32_t contagem[256] = {};
+  for (const char c : amostra)
+    ++contagem[Byte(c)];
+  Raridade posto;
+  for (int b = 0; b < 256; ++b)
+    posto[b] = uint64_t(contagem[b]) << 8 | frequencia.posto[b];
+  return planeja(palavra, com_borda, posto);
 }

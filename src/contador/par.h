@@ -53,6 +53,12 @@ struct Corrida : Achados {
 // The plan for a word of two or more bytes (`com_borda`: whether two of its
 // occurrences can overlap); `palavra` must outlive it.
 PlanoPar planeja_par(std::string_view palavra, bool com_borda);
+// The same, with the bytes ranked by how often they occur in `amostra` (a
+// piece of the text about to be counted), the byte rank breaking ties: where
+// the text is not the prose the rank assumes, its own counts pick bytes that
+// are rare in it. Any plan counts the same; only the number of false
+// candidates differs.
+PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra);
 
 // The plan, pointed at the text a kernel is about to scan.
 inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {

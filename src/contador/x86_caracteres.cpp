@@ -1,9 +1,10 @@
 // The character kernels for x86-64. SSE2 has no byte shuffle, so its kernel
 // is the count by byte classes (caracteres.h) with the classes computed by
 // compares; the AVX2 kernel validates with nibble lookups instead and keeps
-// the scalar decoder for the blocks that fail. The AVX2 code is compiled
-// under the AVX2 target inside an anonymous namespace, so only its entry
-// point is visible and the front calls it after checking the CPU.
+// the scalar decoder for the blocks that fail; the AVX-512 kernel does the
+// same lookups on 64 bytes at once. The AVX2 and AVX-512 code is compiled
+// under its target inside an anonymous namespace, so only the entry points
+// are visible and the front calls them after checking the CPU.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include <immintrin.h>
 
 #include "alvo_avx2.h"
+#include "alvo_avx512.h"
 #include "caracteres.h"
 #include "nucleos.h"
 
@@ -69,11 +71,29 @@ constexpr char sobrelongo4 = 0x40;     // F0 80..8F (never with grande1000: F0 v
 constexpr char duas_cont = char(0x80); // continuation after continuation
 constexpr char vai_um = curto | longo | duas_cont;
 
-inline __m256i tabela(char a0, char a1, char a2, char a3, char a4, char a5, char a6, char a7,
-                      char a8, char a9, char a10, char a11, char a12, char a13, char a14,
-                      char a15) {
-  return _mm256_broadcastsi128_si256(
-      _mm_setr_epi8(a0, a1, a2, a3, a4, a5, a6, a7, a8, a9, a10, a11, a12, a13, a14, a15));
+// The three nibble tables of erros_avx2 and erros_avx512: alto1 is the high
+// nibble of the previous byte, baixo1 its low nibble, alto2 the high nibble
+// of the current byte.
+constexpr char g_ = vai_um | grande | grande1000;
+constexpr char c8_ = longo | sobrelongo2 | duas_cont | sobrelongo3 | grande1000 | sobrelongo4;
+constexpr char c9_ = longo | sobrelongo2 | duas_cont | sobrelongo3 | grande;
+constexpr char cab_ = longo | sobrelongo2 | duas_cont | surrogato | grande;
+// clang-format off
+constexpr char tabela_alto1[16] = {
+    longo, longo, longo, longo, longo, longo, longo, longo,
+    duas_cont, duas_cont, duas_cont, duas_cont,
+    curto | sobrelongo2, curto, curto | sobrelongo3 | surrogato,
+    curto | grande | grande1000 | sobrelongo4};
+constexpr char tabela_baixo1[16] = {
+    vai_um | sobrelongo3 | sobrelongo2 | sobrelongo4, vai_um | sobrelongo2, vai_um, vai_um,
+    vai_um | grande, g_, g_, g_, g_, g_, g_, g_, g_, g_ | surrogato, g_, g_};
+constexpr char tabela_alto2[16] = {
+    curto, curto, curto, curto, curto, curto, curto, curto,
+    c8_, c9_, cab_, cab_, curto, curto, curto, curto};
+// clang-format on
+
+inline __m256i tabela(const char (&t)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
 }
 
 // The bytes of `v` moved N places later, the gap filled from the end of `ant`.
@@ -88,23 +108,9 @@ inline __m256i erros_avx2(__m256i v, __m256i ant) {
   const __m256i alto1 = _mm256_and_si256(_mm256_srli_epi16(ant1, 4), nibble);
   const __m256i baixo1 = _mm256_and_si256(ant1, nibble);
   const __m256i alto2 = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
-  const __m256i t1 = _mm256_shuffle_epi8(
-      tabela(longo, longo, longo, longo, longo, longo, longo, longo, duas_cont, duas_cont,
-             duas_cont, duas_cont, curto | sobrelongo2, curto, curto | sobrelongo3 | surrogato,
-             curto | grande | grande1000 | sobrelongo4),
-      alto1);
-  const char g = vai_um | grande | grande1000;
-  const __m256i t2 = _mm256_shuffle_epi8(
-      tabela(vai_um | sobrelongo3 | sobrelongo2 | sobrelongo4, vai_um | sobrelongo2, vai_um, vai_um,
-             vai_um | grande, g, g, g, g, g, g, g, g, g | surrogato, g, g),
-      baixo1);
-  const char c8 = longo | sobrelongo2 | duas_cont | sobrelongo3 | grande1000 | sobrelongo4;
-  const char c9 = longo | sobrelongo2 | duas_cont | sobrelongo3 | grande;
-  const char cab = longo | sobrelongo2 | duas_cont | surrogato | grande;
-  const __m256i t3 =
-      _mm256_shuffle_epi8(tabela(curto, curto, curto, curto, curto, curto, curto, curto, c8, c9,
-                                 cab, cab, curto, curto, curto, curto),
-                          alto2);
+  const __m256i t1 = _mm256_shuffle_epi8(tabela(tabela_alto1), alto1);
+  const __m256i t2 = _mm256_shuffle_epi8(tabela(tabela_baixo1), baixo1);
+  const __m256i t3 = _mm256_shuffle_epi8(tabela(tabela_alto2), alto2);
   const __m256i especiais = _mm256_and_si256(_mm256_and_si256(t1, t2), t3);
   // Second and third continuations are the only legal continuation pairs.
   const __m256i terceiro = _mm256_subs_epu8(recua<2>(v, ant), _mm256_set1_epi8(0x60));
@@ -167,3 +173,85 @@ int64_t conta_caracteres_avx2(std::string_view s) {
 }
 
 QUORVEX_FIM_AVX2
+
+QUORVEX_INICIO_AVX512
+
+namespace {
+
+// (The masked forms of the broadcast and of the extract below: GCC 12's
+// unmasked ones start from an undefined register, which -Wmaybe-uninitialized
+// reports.)
+inline __m512i tabela512(const char (&t)[16]) {
+  return _mm512_maskz_broadcast_i32x4(0xFFFF,
+                                      _mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
+}
+
+// The bytes of `v` moved N places later, the gap filled from the end of
+// `ant`: the 16-byte lanes before each of v's are v's own, shifted one lane,
+// with the last lane of `ant` in front.
+template <int N> inline __m512i recua512(__m512i v, __m512i ant) {
+  const __m512i lanes = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14);
+  return _mm512_alignr_epi8(v, _mm512_permutex2var_epi64(v, lanes, ant), 16 - N);
+}
+
+// Non-zero in the lanes where `v` (preceded by `ant`) breaks
+// well-formedness: erros_avx2 on 64 bytes.
+inline __m512i erros_avx512(__m512i v, __m512i ant) {
+  const __m512i nibble = _mm512_set1_epi8(0x0F);
+  const __m512i ant1 = recua512<1>(v, ant);
+  const __m512i alto1 = _mm512_and_si512(_mm512_srli_epi16(ant1, 4), nibble);
+  const __m512i baixo1 = _mm512_and_si512(ant1, nibble);
+  const __m512i alto2 = _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble);
+  const __m512i t1 = _mm512_shuffle_epi8(tabela512(tabela_alto1), alto1);
+  const __m512i t2 = _mm512_shuffle_epi8(tabela512(tabela_baixo1), baixo1);
+  const __m512i t3 = _mm512_shuffle_epi8(tabela512(tabela_alto2), alto2);
+  const __m512i especiais = _mm512_ternarylogic_epi32(t1, t2, t3, 0x80); // t1 & t2 & t3
+  const __m512i terceiro = _mm512_subs_epu8(recua512<2>(v, ant), _mm512_set1_epi8(0x60));
+  const __m512i quarto = _mm512_subs_epu8(recua512<3>(v, ant), _mm512_set1_epi8(0x70));
+  const __m512i devida =
+      _mm512_and_si512(_mm512_or_si512(terceiro, quarto), _mm512_set1_epi8(char(0x80)));
+  return _mm512_xor_si512(especiais, devida);
+}
+
+} // namespace
+
+// The AVX2 kernel's loop over one 64-byte vector per step.
+int64_t conta_caracteres_avx512(std::string_view s) {
+  const Byte *t = reinterpret_cast<const Byte *>(s.data());
+  const std::size_t n = s.size();
+  int64_t total = 0;
+  std::size_t i = 0;
+  std::size_t recomeco = 0;             // where the vector pass last started afresh
+  __m512i ant = _mm512_setzero_si512(); // the 64 bytes before i
+  uint64_t altos_ant = 0;               // their bytes >= 0x80
+  while (n - i >= 64) {
+    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
+    const __m512i a = _mm512_loadu_si512(t + i);
+    const uint64_t altos = _mm512_movepi8_mask(a);
+    if ((altos | altos_ant >> 61) == 0) {
+      total += 64;
+    } else {
+      const __m512i erro = erros_avx512(a, ant);
+      if (_mm512_test_epi8_mask(erro, erro) != 0) {
+        const bool pendente = i > recomeco && incompleta(t + i);
+        const std::size_t fim = i + 64;
+        i = decodifica_ate(s, volta_ao_inicio(t, i, pendente, total), fim, total);
+        recomeco = i;
+        ant = _mm512_setzero_si512();
+        altos_ant = 0;
+        continue;
+      }
+      // Continuations: 0x80..0xBF, below -64 as signed.
+      const uint64_t cont = _mm512_cmplt_epi8_mask(a, _mm512_set1_epi8(-64));
+      total += 64 - __builtin_popcountll(cont);
+    }
+    ant = a;
+    altos_ant = altos;
+    i += 64;
+  }
+  const bool pendente = i > recomeco && incompleta(t + i);
+  i = volta_ao_inicio(t, i, pendente, total);
+  return total + conta_decodificando(s.substr(i));
+}
+
+QUORVEX_FIM_AVX512

@@ -1,9 +1,10 @@
 // The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc and
 // nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
-// them) and once with the AVX2 ones under the AVX2 target. Each copy lives in
-// an anonymous namespace of its own, so no AVX2 code can be linked into a
-// caller that has not checked the CPU: only the four entry points below are
-// visible, and the front picks between them.
+// them), once with the AVX2 ones under the AVX2 target and once with the
+// AVX-512 ones under that target. Each copy lives in an anonymous namespace
+// of its own, so no AVX2 or AVX-512 code can be linked into a caller that has
+// not checked the CPU: only the entry points below are visible, and the
+// front picks between them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <immintrin.h>
 
 #include "alvo_avx2.h"
+#include "alvo_avx512.h"
 #include "nucleos.h"
 #include "par.h"
 
@@ -42,6 +44,23 @@ Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t f
 }
 
 QUORVEX_FIM_AVX2
+
+QUORVEX_INICIO_AVX512
+
+namespace {
+namespace avx512 {
+#include "vetor_avx512.inc"
+
+// (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
+#include "nucleo_par.inc"
+} // namespace avx512
+} // namespace
+
+Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+  return avx512::conta_par(texto, plano, folga);
+}
+
+QUORVEX_FIM_AVX512
 
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo) { return sse2::conta_byte(texto, alvo); }
 
