@@ -9,7 +9,6 @@
 #include <random>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,6 +20,7 @@
 
 #include "comum.h"
 #include "contador/caminhos.h"
+#include "hospedeiro/hospedeiro.h"
 #include "referencia.h"
 
 namespace {
@@ -401,16 +401,14 @@ TEST_P(PlanoRefeito, ThreadsSharingAWordCountExactly) {
     textos.push_back(r.primeiro);
     const PalavraPreparada palavra(r.palavra, GetParam().nivel);
     std::vector<int64_t> contas(textos.size(), -1);
-    std::vector<std::thread> fios;
+    // The host's threads, as the run uses them (the Windows build's C++
+    // library has no std::thread).
+    em_paralelo(hospedeiro_nativo(), textos.size(), [&](std::size_t i) {
+      for (int volta = 0; volta < 4; ++volta)
+        contas[i] = palavra.conta(textos[i]).total;
+    });
     for (std::size_t i = 0; i < textos.size(); ++i)
-      fios.emplace_back([&, i] {
-        for (int volta = 0; volta < 4; ++volta)
-          contas[i] = palavra.conta(textos[i]).total;
-      });
-    for (std::thread &f : fios)
-      f.join();
-    for (std::size_t i = 0; i < textos.size(); ++i)
-      EXPECT_EQ(contas[i], ocorrencias_ingenuas(textos[i], r.palavra)) << r.nome << ", text " << i;
+      ASSERT_EQ(contas[i], ocorrencias_ingenuas(textos[i], r.palavra)) << r.nome << ", text " << i;
   }
 }
 
