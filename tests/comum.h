@@ -8,6 +8,17 @@
 
 #include <gtest/gtest.h>
 
+// QUORVEX_COM_ASAN is defined under AddressSanitizer (GCC says so with a
+// macro, clang through __has_feature): memory caps and address-space limits
+// do not work with its shadow memory.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVEX_COM_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVEX_COM_ASAN 1
+#endif
+#endif
+
 // Writes `conteudo` to `caminho` byte for byte, replacing any file there.
 inline void escreve_arquivo(const std::filesystem::path &caminho, const std::string &conteudo) {
   std::ofstream(caminho, std::ios::binary) << conteudo;

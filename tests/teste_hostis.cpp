@@ -15,14 +15,6 @@
 #include "comum.h"
 #include "executor.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEX_COM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEX_COM_ASAN 1
-#endif
-#endif
-
 namespace {
 
 using ::PrintTo;

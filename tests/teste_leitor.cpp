@@ -22,14 +22,6 @@
 #include "hospedeiro_de_teste.h"
 #include "referencia.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVEX_COM_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVEX_COM_ASAN 1
-#endif
-#endif
-
 namespace {
 
 using ::PrintTo;
