@@ -630,6 +630,10 @@ protected:
 // and the word: the program's own, a little over 1 MiB, and at most 14 MiB
 // for the count.
 TEST_F(MemoriaNativa, PeakResidentMemoryIsBounded) {
+#if QUORVEX_SOB_EMULADOR
+  GTEST_SKIP() << "under an emulator the resident memory is the emulator's own too (translated "
+                  "code, each thread's state)";
+#endif
   ASSERT_EQ(planeja_partes(tamanho, 256, d).size(), 256u);
   for (const std::size_t m : {std::size_t(2), std::size_t(300), std::size_t(130000)})
     for (const unsigned processadores : {1u, 32u, 256u}) {
