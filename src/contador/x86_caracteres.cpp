@@ -215,7 +215,8 @@ inline __m512i erros_avx512(__m512i v, __m512i ant) {
 
 } // namespace
 
-// The AVX2 kernel's loop over one 64-byte vector per step.
+// The same loop as the AVX2 kernel's, over one 64-byte vector per step
+// instead of two 32-byte ones.
 int64_t conta_caracteres_avx512(std::string_view s) {
   const Byte *t = reinterpret_cast<const Byte *>(s.data());
   const std::size_t n = s.size();
