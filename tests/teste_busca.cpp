@@ -468,6 +468,43 @@ TEST_P(Caracteres, FormsAtEveryPosition) {
   }
 }
 
+// Prose of ASCII and two-byte characters only is validated a run of blocks
+// at a time; one fault sends the run, and several KiB after it, the careful
+// way. Each form near the first run boundaries, with the text shifted so
+// that a two-byte lead sometimes ends the run before, and long enough for
+// the quick test to resume after the careful stretch.
+TEST_P(Caracteres, FormsInsideLongTwoByteProse) {
+  const std::string prosa = repete("pão e ação à noite, ", 500); // 11 KiB
+  std::vector<std::size_t> posicoes{0, 1, 2, 3};
+  for (const std::size_t fronteira : {64, 1024, 2048})
+    for (std::size_t pos = fronteira - 6; pos <= fronteira + 6; ++pos)
+      posicoes.push_back(pos);
+  for (const std::string_view forma : formas)
+    for (const std::size_t pos : posicoes)
+      for (const std::size_t recuo : {0, 1}) {
+        const std::string fundo = prosa.substr(recuo);
+        confere(fundo.substr(0, pos) + std::string(forma) + fundo.substr(pos), pos % 7);
+      }
+}
+
+// Long two-byte prose with faults far apart: whole runs pass the quick test
+// between them.
+TEST_P(Caracteres, LongProseWithRareFaults) {
+  const std::string_view boas[] = {"a", "e ", "ç", "ão", "à", "ü", "ß", "\xDF\xBF", "\xC2\x80"};
+  const std::string_view ruins[] = {"€",        "😀",    "\x80", "\xC3",         "\xC0\x80",
+                                    "\xC1\xBF", "\xE2", "\xFF", "\xED\xA0\x80", "\xC2\xC2"};
+  std::mt19937_64 gerador(7);
+  for (int volta = 0; volta < 120; ++volta) {
+    std::string texto;
+    const std::size_t tamanho = 1000 + gerador() % 20000;
+    const std::size_t intervalo = 64 + gerador() % 6000;
+    while (texto.size() < tamanho)
+      texto += gerador() % intervalo == 0 ? ruins[gerador() % std::size(ruins)]
+                                          : boas[gerador() % std::size(boas)];
+    confere(texto, gerador() % 64);
+  }
+}
+
 // Random mixtures of well-formed characters, stray bytes and ASCII runs.
 TEST_P(Caracteres, RandomMixtures) {
   const std::string_view pecas[] = {"a",

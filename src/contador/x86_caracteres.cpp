@@ -1,10 +1,11 @@
 // The character kernels for x86-64. SSE2 has no byte shuffle, so its kernel
 // is the count by byte classes (caracteres.h) with the classes computed by
-// compares; the AVX2 kernel validates with nibble lookups instead and keeps
-// the scalar decoder for the blocks that fail; the AVX-512 kernel does the
-// same lookups on 64 bytes at once. The AVX2 and AVX-512 code is compiled
-// under its target inside an anonymous namespace, so only the entry points
-// are visible and the front calls them after checking the CPU.
+// compares. The AVX2 and AVX-512 kernels are the loop of
+// nucleo_caracteres.inc over each level's 64-byte block operations: class
+// masks for the quick test, and nibble lookups to validate what fails it.
+// The AVX2 and AVX-512 code is compiled under its target inside an anonymous
+// namespace, so only the entry points are visible and the front calls them
+// after checking the CPU.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -120,57 +121,44 @@ inline __m256i erros_avx2(__m256i v, __m256i ant) {
   return _mm256_xor_si256(especiais, devida);
 }
 
-// Continuation bytes (0x80..0xBF, below -64 as signed) of 32 bytes.
-inline uint32_t continuacoes(__m256i v) {
-  return uint32_t(_mm256_movemask_epi8(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v)));
+namespace avx2 {
+
+// The bitmask of the bytes of `v` whose top bit is set.
+inline uint32_t topos(__m256i v) { return uint32_t(_mm256_movemask_epi8(v)); }
+
+struct Bloco {
+  __m256i a, b;
+};
+inline Bloco le_bloco(const Byte *p) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32))};
 }
+inline Bloco bloco_zerado() { return {_mm256_setzero_si256(), _mm256_setzero_si256()}; }
+inline uint64_t altos(const Bloco &b) { return topos(b.a) | uint64_t(topos(b.b)) << 32; }
+// Continuations: 0x80..0xBF, below -64 as signed.
+inline uint32_t continuacoes(__m256i v) {
+  return topos(_mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v));
+}
+inline uint64_t continuacoes(const Bloco &b) {
+  return continuacoes(b.a) | uint64_t(continuacoes(b.b)) << 32;
+}
+// C2..DF minus 0x42 are the signed bytes -128..-99, and nothing else is.
+inline uint32_t lideres2(__m256i v) {
+  return topos(
+      _mm256_cmpgt_epi8(_mm256_set1_epi8(-98), _mm256_sub_epi8(v, _mm256_set1_epi8(0x42))));
+}
+inline uint64_t lideres2(const Bloco &b) { return lideres2(b.a) | uint64_t(lideres2(b.b)) << 32; }
+inline bool mal_formado(const Bloco &b, const Bloco &ant) {
+  const __m256i erro = _mm256_or_si256(erros_avx2(b.a, ant.b), erros_avx2(b.b, b.a));
+  return !_mm256_testz_si256(erro, erro);
+}
+
+#include "nucleo_caracteres.inc"
+} // namespace avx2
 
 } // namespace
 
-int64_t conta_caracteres_avx2(std::string_view s) {
-  const Byte *t = reinterpret_cast<const Byte *>(s.data());
-  const std::size_t n = s.size();
-  int64_t total = 0;
-  std::size_t i = 0;
-  std::size_t recomeco = 0;             // where the vector pass last started afresh
-  __m256i ant = _mm256_setzero_si256(); // the 32 bytes before i
-  uint32_t altos_ant = 0;               // their bytes >= 0x80
-  // Few data-dependent branches: a mispredicted one stalls the loads of the
-  // next blocks, and this loop is otherwise limited by memory alone.
-  while (n - i >= 64) {
-    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
-    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i));
-    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(t + i + 32));
-    const uint32_t altos_a = uint32_t(_mm256_movemask_epi8(a));
-    const uint32_t altos_b = uint32_t(_mm256_movemask_epi8(b));
-    // ASCII, and nothing before it that could still want continuations.
-    if ((altos_a | altos_b | altos_ant >> 29) == 0) {
-      total += 64;
-    } else {
-      const __m256i erro = _mm256_or_si256(erros_avx2(a, ant), erros_avx2(b, a));
-      if (!_mm256_testz_si256(erro, erro)) {
-        // Something here is not well-formed: the scalar decoder, from the
-        // last boundary before the block to the first one after it, then a
-        // fresh start as if the text began there.
-        const bool pendente = i > recomeco && incompleta(t + i);
-        const std::size_t fim = i + 64;
-        i = decodifica_ate(s, volta_ao_inicio(t, i, pendente, total), fim, total);
-        recomeco = i;
-        ant = _mm256_setzero_si256();
-        altos_ant = 0;
-        continue;
-      }
-      const uint64_t cont = continuacoes(a) | uint64_t(continuacoes(b)) << 32;
-      total += 64 - __builtin_popcountll(cont);
-    }
-    ant = b;
-    altos_ant = altos_b;
-    i += 64;
-  }
-  const bool pendente = i > recomeco && incompleta(t + i);
-  i = volta_ao_inicio(t, i, pendente, total);
-  return total + conta_decodificando(s.substr(i));
-}
+int64_t conta_caracteres_avx2(std::string_view s) { return avx2::conta_caracteres(s); }
 
 QUORVEX_FIM_AVX2
 
@@ -213,46 +201,32 @@ inline __m512i erros_avx512(__m512i v, __m512i ant) {
   return _mm512_xor_si512(especiais, devida);
 }
 
+namespace avx512 {
+
+struct Bloco {
+  __m512i v;
+};
+inline Bloco le_bloco(const Byte *p) { return {_mm512_loadu_si512(p)}; }
+inline Bloco bloco_zerado() { return {_mm512_setzero_si512()}; }
+inline uint64_t altos(const Bloco &b) { return _mm512_movepi8_mask(b.v); }
+// Continuations: 0x80..0xBF, below -64 as signed.
+inline uint64_t continuacoes(const Bloco &b) {
+  return _mm512_cmplt_epi8_mask(b.v, _mm512_set1_epi8(-64));
+}
+inline uint64_t lideres2(const Bloco &b) {
+  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(b.v, _mm512_set1_epi8(char(0xC2))),
+                                _mm512_set1_epi8(0x1E));
+}
+inline bool mal_formado(const Bloco &b, const Bloco &ant) {
+  const __m512i erro = erros_avx512(b.v, ant.v);
+  return _mm512_test_epi8_mask(erro, erro) != 0;
+}
+
+#include "nucleo_caracteres.inc"
+} // namespace avx512
+
 } // namespace
 
-// The same loop as the AVX2 kernel's, over one 64-byte vector per step
-// instead of two 32-byte ones.
-int64_t conta_caracteres_avx512(std::string_view s) {
-  const Byte *t = reinterpret_cast<const Byte *>(s.data());
-  const std::size_t n = s.size();
-  int64_t total = 0;
-  std::size_t i = 0;
-  std::size_t recomeco = 0;             // where the vector pass last started afresh
-  __m512i ant = _mm512_setzero_si512(); // the 64 bytes before i
-  uint64_t altos_ant = 0;               // their bytes >= 0x80
-  while (n - i >= 64) {
-    _mm_prefetch(reinterpret_cast<const char *>(t + i + adiante), _MM_HINT_T0);
-    const __m512i a = _mm512_loadu_si512(t + i);
-    const uint64_t altos = _mm512_movepi8_mask(a);
-    if ((altos | altos_ant >> 61) == 0) {
-      total += 64;
-    } else {
-      const __m512i erro = erros_avx512(a, ant);
-      if (_mm512_test_epi8_mask(erro, erro) != 0) {
-        const bool pendente = i > recomeco && incompleta(t + i);
-        const std::size_t fim = i + 64;
-        i = decodifica_ate(s, volta_ao_inicio(t, i, pendente, total), fim, total);
-        recomeco = i;
-        ant = _mm512_setzero_si512();
-        altos_ant = 0;
-        continue;
-      }
-      // Continuations: 0x80..0xBF, below -64 as signed.
-      const uint64_t cont = _mm512_cmplt_epi8_mask(a, _mm512_set1_epi8(-64));
-      total += 64 - __builtin_popcountll(cont);
-    }
-    ant = a;
-    altos_ant = altos;
-    i += 64;
-  }
-  const bool pendente = i > recomeco && incompleta(t + i);
-  i = volta_ao_inicio(t, i, pendente, total);
-  return total + conta_decodificando(s.substr(i));
-}
+int64_t conta_caracteres_avx512(std::string_view s) { return avx512::conta_caracteres(s); }
 
 QUORVEX_FIM_AVX512
