@@ -372,6 +372,18 @@ std::vector<Refeito> refeitos() {
        borda,
        com("bcd", 40000, borda, 4),
        {com("eb", 70000, borda, 6), std::string(70000, 'e'), "ebebebebe"}},
+      // Fitted where one of the word's bytes is rarer than once per 4 KiB:
+      // blocks are then skipped by that byte alone, and the later texts put
+      // matches at every kind of place around the skipped groups.
+      {"rare_byte_exact_word",
+       "jqz",
+       com("abcd ", 40000, "jqz", 3),
+       {com("abcd ", 70000, "jqz", 9), com("abcd ", 3000, "jqz", 60),
+        com("jjqqzz", 9000, "jqz", 20)}},
+      {"rare_byte_long_word",
+       "kadcbadcba",
+       com("abcd ", 40000, "kadcbadcba", 3),
+       {com("abcd ", 70000, "kadcbadcba", 9), com("abcd ", 3000, "kadcbadcba", 60)}},
       // Too short to fit to: the ranked plan stays until a longer text.
       {"short_text_first",
        longa,

@@ -83,5 +83,9 @@ PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::str
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = uint64_t(contagem[b]) << 8 | frequencia.posto[b];
-  return planeja(palavra, com_borda, posto);
+  PlanoPar p = planeja(palavra, com_borda, posto);
+  // At most once per 4 KiB: a group of blocks that holds it then costs the
+  // skipping loop less than the second compare would on every group.
+  p.um_basta = uint64_t(contagem[p.byte[0]]) * 4096 <= amostra.size();
+  return p;
 }

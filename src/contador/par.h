@@ -36,6 +36,9 @@ struct PlanoPar {
   Byte byte[maximo_exata];
   bool exata;     // the compared bytes are the whole word: no verify needed
   bool sem_borda; // the word cannot overlap itself (only computed when exata)
+  // The first byte alone is rare enough in the text to skip blocks by (its
+  // own counts say so): one compare per start instead of two.
+  bool um_basta;
   // For an exact word, the greedy matches in a block where every start
   // matches, by offset of the first allowed start: a division saved per block
   // on runs such as "aa" in "aaaa...".
