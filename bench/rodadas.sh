@@ -21,6 +21,7 @@ set -euo pipefail
 }
 rodadas=$1
 shift
+"$(dirname "$0")/../tools/instala_pacotes.sh" hyperfine
 rotulos=() comandos=()
 for par in "$@"; do
   rotulos+=("${par%%=*}")
