@@ -2,7 +2,8 @@
 // is the count by byte classes (caracteres.h) with the classes computed by
 // compares. The AVX2 and AVX-512 kernels are the loop of
 // nucleo_caracteres.inc over each level's 64-byte block operations: class
-// masks for the quick test, and nibble lookups to validate what fails it.
+// masks for the quick test, and the nibble lookups of validacao_utf8.inc to
+// validate what fails it, both written once over a few operations per level.
 // The AVX2 and AVX-512 code is compiled under its target inside an anonymous
 // namespace, so only the entry points are visible and the front calls them
 // after checking the CPU.
@@ -72,7 +73,7 @@ constexpr char sobrelongo4 = 0x40;     // F0 80..8F (never with grande1000: F0 v
 constexpr char duas_cont = char(0x80); // continuation after continuation
 constexpr char vai_um = curto | longo | duas_cont;
 
-// The three nibble tables of erros_avx2 and erros_avx512: alto1 is the high
+// The three nibble tables of the validation (validacao_utf8.inc): alto1 is the high
 // nibble of the previous byte, baixo1 its low nibble, alto2 the high nibble
 // of the current byte.
 constexpr char g_ = vai_um | grande | grande1000;
@@ -93,35 +94,27 @@ constexpr char tabela_alto2[16] = {
     c8_, c9_, cab_, cab_, curto, curto, curto, curto};
 // clang-format on
 
-inline __m256i tabela(const char (&t)[16]) {
+namespace avx2 {
+
+// The operations validacao_utf8.inc is written over, on 32 bytes.
+using V = __m256i;
+inline V espalha8(char b) { return _mm256_set1_epi8(b); }
+inline V tabela(const char (&t)[16]) {
   return _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
 }
-
 // The bytes of `v` moved N places later, the gap filled from the end of `ant`.
-template <int N> inline __m256i recua(__m256i v, __m256i ant) {
+template <int N> inline V recua(V v, V ant) {
   return _mm256_alignr_epi8(v, _mm256_permute2x128_si256(ant, v, 0x21), 16 - N);
 }
+inline V consulta(V t, V indices) { return _mm256_shuffle_epi8(t, indices); }
+inline V desloca4(V v) { return _mm256_srli_epi16(v, 4); }
+inline V e(V a, V b) { return _mm256_and_si256(a, b); }
+inline V e3(V a, V b, V c) { return e(e(a, b), c); }
+inline V ou(V a, V b) { return _mm256_or_si256(a, b); }
+inline V ou_exclusivo(V a, V b) { return _mm256_xor_si256(a, b); }
+inline V menos_saturado(V a, V b) { return _mm256_subs_epu8(a, b); }
 
-// Non-zero in the lanes where `v` (preceded by `ant`) breaks well-formedness.
-inline __m256i erros_avx2(__m256i v, __m256i ant) {
-  const __m256i nibble = _mm256_set1_epi8(0x0F);
-  const __m256i ant1 = recua<1>(v, ant);
-  const __m256i alto1 = _mm256_and_si256(_mm256_srli_epi16(ant1, 4), nibble);
-  const __m256i baixo1 = _mm256_and_si256(ant1, nibble);
-  const __m256i alto2 = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
-  const __m256i t1 = _mm256_shuffle_epi8(tabela(tabela_alto1), alto1);
-  const __m256i t2 = _mm256_shuffle_epi8(tabela(tabela_baixo1), baixo1);
-  const __m256i t3 = _mm256_shuffle_epi8(tabela(tabela_alto2), alto2);
-  const __m256i especiais = _mm256_and_si256(_mm256_and_si256(t1, t2), t3);
-  // Second and third continuations are the only legal continuation pairs.
-  const __m256i terceiro = _mm256_subs_epu8(recua<2>(v, ant), _mm256_set1_epi8(0x60));
-  const __m256i quarto = _mm256_subs_epu8(recua<3>(v, ant), _mm256_set1_epi8(0x70));
-  const __m256i devida =
-      _mm256_and_si256(_mm256_or_si256(terceiro, quarto), _mm256_set1_epi8(char(0x80)));
-  return _mm256_xor_si256(especiais, devida);
-}
-
-namespace avx2 {
+#include "validacao_utf8.inc"
 
 // The bitmask of the bytes of `v` whose top bit is set.
 inline uint32_t topos(__m256i v) { return uint32_t(_mm256_movemask_epi8(v)); }
@@ -149,7 +142,7 @@ inline uint32_t lideres2(__m256i v) {
 }
 inline uint64_t lideres2(const Bloco &b) { return lideres2(b.a) | uint64_t(lideres2(b.b)) << 32; }
 inline bool mal_formado(const Bloco &b, const Bloco &ant) {
-  const __m256i erro = _mm256_or_si256(erros_avx2(b.a, ant.b), erros_avx2(b.b, b.a));
+  const __m256i erro = _mm256_or_si256(erros(b.a, ant.b), erros(b.b, b.a));
   return !_mm256_testz_si256(erro, erro);
 }
 
@@ -166,42 +159,33 @@ QUORVEX_INICIO_AVX512
 
 namespace {
 
-// (The masked forms of the broadcast and of the extract below: GCC 12's
-// unmasked ones start from an undefined register, which -Wmaybe-uninitialized
-// reports.)
-inline __m512i tabela512(const char (&t)[16]) {
+namespace avx512 {
+
+// The operations validacao_utf8.inc is written over, on 64 bytes.
+using V = __m512i;
+inline V espalha8(char b) { return _mm512_set1_epi8(b); }
+// (The masked form of the broadcast: GCC 12's unmasked one starts from an
+// undefined register, which -Wmaybe-uninitialized reports.)
+inline V tabela(const char (&t)[16]) {
   return _mm512_maskz_broadcast_i32x4(0xFFFF,
                                       _mm_loadu_si128(reinterpret_cast<const __m128i *>(t)));
 }
-
 // The bytes of `v` moved N places later, the gap filled from the end of
 // `ant`: the 16-byte lanes before each of v's are v's own, shifted one lane,
 // with the last lane of `ant` in front.
-template <int N> inline __m512i recua512(__m512i v, __m512i ant) {
-  const __m512i lanes = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14);
+template <int N> inline V recua(V v, V ant) {
+  const V lanes = _mm512_set_epi64(5, 4, 3, 2, 1, 0, 15, 14);
   return _mm512_alignr_epi8(v, _mm512_permutex2var_epi64(v, lanes, ant), 16 - N);
 }
+inline V consulta(V t, V indices) { return _mm512_shuffle_epi8(t, indices); }
+inline V desloca4(V v) { return _mm512_srli_epi16(v, 4); }
+inline V e(V a, V b) { return _mm512_and_si512(a, b); }
+inline V e3(V a, V b, V c) { return _mm512_ternarylogic_epi32(a, b, c, 0x80); }
+inline V ou(V a, V b) { return _mm512_or_si512(a, b); }
+inline V ou_exclusivo(V a, V b) { return _mm512_xor_si512(a, b); }
+inline V menos_saturado(V a, V b) { return _mm512_subs_epu8(a, b); }
 
-// Non-zero in the lanes where `v` (preceded by `ant`) breaks
-// well-formedness: erros_avx2 on 64 bytes.
-inline __m512i erros_avx512(__m512i v, __m512i ant) {
-  const __m512i nibble = _mm512_set1_epi8(0x0F);
-  const __m512i ant1 = recua512<1>(v, ant);
-  const __m512i alto1 = _mm512_and_si512(_mm512_srli_epi16(ant1, 4), nibble);
-  const __m512i baixo1 = _mm512_and_si512(ant1, nibble);
-  const __m512i alto2 = _mm512_and_si512(_mm512_srli_epi16(v, 4), nibble);
-  const __m512i t1 = _mm512_shuffle_epi8(tabela512(tabela_alto1), alto1);
-  const __m512i t2 = _mm512_shuffle_epi8(tabela512(tabela_baixo1), baixo1);
-  const __m512i t3 = _mm512_shuffle_epi8(tabela512(tabela_alto2), alto2);
-  const __m512i especiais = _mm512_ternarylogic_epi32(t1, t2, t3, 0x80); // t1 & t2 & t3
-  const __m512i terceiro = _mm512_subs_epu8(recua512<2>(v, ant), _mm512_set1_epi8(0x60));
-  const __m512i quarto = _mm512_subs_epu8(recua512<3>(v, ant), _mm512_set1_epi8(0x70));
-  const __m512i devida =
-      _mm512_and_si512(_mm512_or_si512(terceiro, quarto), _mm512_set1_epi8(char(0x80)));
-  return _mm512_xor_si512(especiais, devida);
-}
-
-namespace avx512 {
+#include "validacao_utf8.inc"
 
 struct Bloco {
   __m512i v;
@@ -218,7 +202,7 @@ inline uint64_t lideres2(const Bloco &b) {
                                 _mm512_set1_epi8(0x1E));
 }
 inline bool mal_formado(const Bloco &b, const Bloco &ant) {
-  const __m512i erro = erros_avx512(b.v, ant.v);
+  const __m512i erro = erros(b.v, ant.v);
   return _mm512_test_epi8_mask(erro, erro) != 0;
 }
 
