@@ -109,6 +109,56 @@ void argumentos() {
   }
 }
 
+// The documented rules written out as one pass that counts backslashes as
+// they come and settles them at the next other character, as a second,
+// independent model: unlike CommandLineToArgvW it knows the doubled quote,
+// so random lines may hold one.
+std::vector<std::wstring> modelo_documentado(const std::wstring &linha) {
+  auto branco = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+  std::size_t i = 0;
+  // The program's name: quotes group and are dropped, no escapes.
+  for (bool aspas = false; i < linha.size() && (aspas || !branco(linha[i])); ++i)
+    aspas ^= linha[i] == L'"';
+  std::vector<std::wstring> v;
+  for (;;) {
+    while (i < linha.size() && branco(linha[i]))
+      ++i;
+    if (i == linha.size())
+      return v;
+    std::wstring arg;
+    bool aspas = false;
+    std::size_t barras = 0;
+    for (; i < linha.size(); ++i) {
+      const wchar_t c = linha[i];
+      if (c == L'\\') {
+        ++barras;
+        continue;
+      }
+      if (c == L'"') {
+        arg.append(barras / 2, L'\\');
+        const bool escapada = barras % 2 == 1;
+        barras = 0;
+        if (escapada) {
+          arg += L'"';
+        } else if (aspas && i + 1 < linha.size() && linha[i + 1] == L'"') {
+          arg += L'"';
+          ++i;
+        } else {
+          aspas = !aspas;
+        }
+        continue;
+      }
+      arg.append(barras, L'\\');
+      barras = 0;
+      if (!aspas && branco(c))
+        break;
+      arg += c;
+    }
+    arg.append(barras, L'\\');
+    v.push_back(std::move(arg));
+  }
+}
+
 // CommandLineToArgvW, as an independent check of the rules it shares with
 // the C runtime's: blanks, quotes and backslashes, but no doubled quote.
 std::vector<std::wstring> referencia(const std::wstring &linha) {
@@ -142,6 +192,8 @@ void divisao() {
     std::vector<std::wstring> esperado;
   };
   const Caso casos[] = {
+      {L"prog \"abc\" d e", {L"abc", L"d", L"e"}},
+      {L"prog a\\\\b d\"e f\"g h", {L"a\\\\b", L"de fg", L"h"}},
       {L"prog \"a b c\" d e", {L"a b c", L"d", L"e"}},
       {L"prog \"ab\\\"c\" \"\\\\\" d", {L"ab\"c", L"\\", L"d"}},
       {L"prog a\\\\\\b d\"e f\"g h", {L"a\\\\\\b", L"de fg", L"h"}},
@@ -211,6 +263,32 @@ void divisao() {
   }
   confere(diferentes == 0 && comparadas > 10000, "split: random lines",
           std::to_string(comparadas) + " compared");
+
+  // Random program names and arguments, doubled quotes included, against
+  // the documented rules written out independently.
+  const wchar_t nomes[] = {L'p', L' ', L'"', L'"', L'\\', L'\t'};
+  diferentes = 0;
+  for (int i = 0; i < 40000 && diferentes < 5; ++i) {
+    std::wstring linha;
+    semente = semente * 1103515245 + 12345;
+    for (int k = 0, tamanho = int(semente >> 16) % 5; k < tamanho; ++k) {
+      semente = semente * 1103515245 + 12345;
+      linha += nomes[(semente >> 16) % std::size(nomes)];
+    }
+    semente = semente * 1103515245 + 12345;
+    for (int k = 0, tamanho = int(semente >> 16) % 12; k < tamanho; ++k) {
+      semente = semente * 1103515245 + 12345;
+      linha += alfabeto[(semente >> 16) % std::size(alfabeto)];
+    }
+    const auto obtido = divide_linha_de_comando(linha.c_str()),
+               esperado = modelo_documentado(linha);
+    if (obtido != esperado) {
+      ++diferentes;
+      confere(false, "split, random with doubled quotes: " + mostra({linha}),
+              "expected " + mostra(esperado) + " got " + mostra(obtido));
+    }
+  }
+  confere(diferentes == 0, "split: random lines with doubled quotes and program names");
 }
 
 // The exit status is the value given, 259 (STILL_ACTIVE) and the values
