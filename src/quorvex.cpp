@@ -49,17 +49,21 @@ int main(int argc, char **argv) {
   const Texto &warquivo = argumentos[0];
   const Texto &palavra_atual = argumentos[1];
 
-  host.escreve(Fluxo::erro, "\nArquivo: " + warquivo);
-  host.escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
+  // The word may be as long as the command line allows: the texts that
+  // show it, and its preparation, take their memory from the host.
+  escreve_junto(host, Fluxo::erro, {"\nArquivo: ", warquivo});
+  escreve_junto(host, Fluxo::erro, {"\nPalavra pesquisar: ", palavra_atual, "\n"});
 
   // The word is prepared once; the file is counted as it is read, never
-  // held whole, so its content is never a value of the run.
-  const PalavraPreparada palavra(palavra_atual);
+  // held whole, so its content is never a value of the run. A word the
+  // host had no memory to prepare fails the read as the count does.
+  const PalavraPreparada palavra(palavra_atual, host);
   const int64_t wnro_ocorrencias =
       ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)), palavra, host);
 
-  host.escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
-                                " ocorrencia(s) de " + palavra_atual + "\n");
+  escreve_junto(host, Fluxo::erro,
+                {"\nEncontrada(s) ", converteintparastring(wnro_ocorrencias), " ocorrencia(s) de ",
+                 palavra_atual, "\n"});
   host.escreve(Fluxo::erro,
                "\nQuorvex - versão " + wversao + "\nDesenvolvido pela equipe do projeto Quorvex\n");
 

@@ -16,6 +16,7 @@
 #include "caminhos.h"
 #include "contador.h"
 #include "duas_vias.h"
+#include "hospedeiro/hospedeiro.h"
 #include "nucleos.h"
 #include "par.h"
 
@@ -132,14 +133,17 @@ Nivel nivel_detectado() {
   return nivel;
 }
 
+namespace {
+
 // The word's smallest period: its length less its longest border, the last
-// entry of the failure function of Knuth, Morris and Pratt. Linear in the
-// word, which may be as long as the command line allows.
-std::size_t periodo_de(std::string_view w) {
+// entry of the failure function of Knuth, Morris and Pratt, which is kept in
+// `falha` (one entry per byte of the word, the caller's). Linear in the word,
+// which may be as long as the command line allows.
+std::size_t periodo_com(std::string_view w, uint32_t *falha) {
   if (w.size() < 2)
     return w.size();
-  std::vector<std::size_t> falha(w.size(), 0);
-  std::size_t k = 0;
+  falha[0] = 0;
+  uint32_t k = 0;
   for (std::size_t i = 1; i < w.size(); ++i) {
     while (k > 0 && w[i] != w[k])
       k = falha[k - 1];
@@ -147,24 +151,52 @@ std::size_t periodo_de(std::string_view w) {
       ++k;
     falha[i] = k;
   }
-  return w.size() - falha.back();
+  return w.size() - falha[w.size() - 1];
+}
+
+} // namespace
+
+std::size_t periodo_de(std::string_view w) {
+  std::vector<uint32_t> falha(w.size());
+  return periodo_com(w, falha.data());
 }
 
 bool tem_borda(std::string_view w) { return periodo_de(w) < w.size(); }
 
 PalavraPreparada::PalavraPreparada(std::string_view palavra, Nivel nivel, uint64_t folga)
+    : PalavraPreparada(palavra, hospedeiro_nativo(), nivel, folga) {}
+
+PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &host, Nivel nivel,
+                                   uint64_t folga)
     : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
                                  : palavra.size() == 1 ? Metodo::byte
                                                        : Metodo::par),
-      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), periodo_(periodo_de(palavra)),
-      com_borda_(periodo_ < palavra.size()) {
-  if (metodo_ == Metodo::par) {
-    plano_ = planeja_par(palavra_, com_borda_);
-    fatoracao_ = fatora(palavra_);
+      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), periodo_(palavra.size()),
+      com_borda_(false) {
+  if (metodo_ != Metodo::par)
+    return;
+  // The failure function is the one thing here that grows with the word:
+  // it is asked of the host, like the count's buffers, and given back at
+  // once. Its entries have 32 bits, so a word of 4 GiB or more (which no
+  // command line can hold) is refused as memory would be.
+  const std::size_t m = palavra.size();
+  uint32_t *falha = uint64_t(m) <= UINT32_MAX && m <= SIZE_MAX / sizeof(uint32_t)
+                        ? static_cast<uint32_t *>(host.reserva(m * sizeof(uint32_t)))
+                        : nullptr;
+  if (falha == nullptr) {
+    preparada_ = false;
+    return;
   }
+  periodo_ = periodo_com(palavra, falha);
+  host.libera(falha);
+  com_borda_ = periodo_ < m;
+  plano_ = planeja_par(palavra_, com_borda_);
+  fatoracao_ = fatora(palavra_);
 }
 
 Achados PalavraPreparada::conta(std::string_view texto) const {
+  if (!preparada_)
+    return {};
   switch (metodo_) {
   case Metodo::caracteres:
     return {caracteres_em(nivel_, texto), 0};

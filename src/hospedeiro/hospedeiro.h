@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -127,3 +128,10 @@ const Hospedeiro &hospedeiro_nativo();
 // afterwards: every task runs exactly once.
 void em_paralelo(const Hospedeiro &host, std::size_t n,
                  const std::function<void(std::size_t)> &tarefa);
+
+// Writes the pieces as one text, in one write (see escreve). A piece may be
+// as long as the command line allows (the word, the file's name), so the
+// text is put together in memory from the host; when the host has none, the
+// pieces go out one write each, still in order, and the run goes on.
+void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
+                   std::initializer_list<std::string_view> pedacos);
