@@ -31,7 +31,9 @@ int32_t status_de_saida(int64_t contagem) { return int32_t(uint32_t(uint64_t(con
 
 int main(int argc, char **argv) {
   const Hospedeiro &host = hospedeiro_nativo();
-  const std::vector<Texto> argumentos = host.argumentos(argc, argv);
+  // Room for one argument too many, to tell "too many" from "two".
+  std::string_view argumentos[3];
+  const std::size_t wquantos = host.argumentos(argc, argv, argumentos, 3);
 
   host.escreve(Fluxo::erro, "Sintaxe:  quorvex arquivo palavra_procurar");
   host.escreve(Fluxo::erro,
@@ -42,12 +44,12 @@ int main(int argc, char **argv) {
       Fluxo::erro,
       "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
 
-  if (argumentos.size() != 2) {
+  if (wquantos != 2) {
     host.escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
     host.termina(0);
   }
-  const Texto &warquivo = argumentos[0];
-  const Texto &palavra_atual = argumentos[1];
+  const std::string_view warquivo = argumentos[0];
+  const std::string_view palavra_atual = argumentos[1];
 
   // The word may be as long as the command line allows: the texts that
   // show it, and its preparation, take their memory from the host.

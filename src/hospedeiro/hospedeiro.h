@@ -59,9 +59,13 @@ public:
   virtual ~Hospedeiro() = default;
 
   // The command-line arguments as the host splits them, without the
-  // program's own name, each as UTF-8 bytes. Also sets up the process for
-  // the run (for example, a closed pipe must not kill it): call it first.
-  virtual std::vector<std::string> argumentos(int argc, char **argv) const = 0;
+  // program's own name, each as UTF-8 bytes that stay put until the next
+  // call: on POSIX, argv itself, so that a word as long as one argument may
+  // be is never copied. The first `n` go to `destino`; returns how many
+  // there are. Also sets up the process for the run (for example, a closed
+  // pipe must not kill it): call it first.
+  virtual std::size_t argumentos(int argc, char **argv, std::string_view *destino,
+                                 std::size_t n) const = 0;
   // One unbuffered write of `texto`, so that texts on both streams reach a
   // shared console in program order. Failures are ignored.
   virtual void escreve(Fluxo fluxo, std::string_view texto) const = 0;
