@@ -16,8 +16,11 @@
 #include "duas_vias.h"
 #include "par.h"
 
-// Instruction-set levels, in increasing order.
-enum class Nivel { escalar, sse2, avx2, avx512 };
+// Instruction-set levels, in increasing order. `avx512_denso` is the
+// AVX-512 level with the pair prefilter's sparse stretches on AVX2's
+// operations (only its dense stretches use 512-bit registers); the other
+// kernels run at it as at `avx512`.
+enum class Nivel { escalar, sse2, avx2, avx512_denso, avx512 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
@@ -28,7 +31,8 @@ class PalavraPreparada {
 public:
   // The word's bytes stay the caller's (in the run, the command line's own,
   // which may be as long as the system allows): they must outlive it.
-  // `nivel` is clamped to nivel_detectado(); `folga` is what the pair
+  // `nivel` is clamped to the level the word's count runs best at on this
+  // processor (niveis_para, in caminhos.h); `folga` is what the pair
   // prefilter may spend on false candidates before handing over to Two-Way
   // (tests make it 0 to force the hand-over). What the preparation needs
   // while it runs (the failure function that gives the period, four bytes
@@ -49,6 +53,7 @@ public:
   PalavraPreparada &operator=(const PalavraPreparada &) = delete;
 
   bool preparada() const { return preparada_; }
+  Nivel nivel() const { return nivel_; }
   std::string_view palavra() const { return palavra_; }
   std::size_t tamanho() const { return palavra_.size(); }
   bool vazia() const { return palavra_.empty(); }
