@@ -579,15 +579,14 @@ constexpr Nivel esc = Nivel::escalar, sse2 = Nivel::sse2, avx2 = Nivel::avx2,
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Escolha,
-    testing::Values(
-        CasoNiveis{"NotX86", {false, false, false, false}, {esc, esc, esc}},
-        CasoNiveis{"X86WithoutAvx2", {true, false, false, false}, {sse2, sse2, sse2}},
-        CasoNiveis{"Haswell", {true, true, false, false}, {avx2, avx2, avx2}},
-        // The processor has AVX-512 but the system does not save its state:
-        // detection then reports no AVX-512, and VBMI2 alone changes nothing.
-        CasoNiveis{"Vbmi2WithoutAvx512", {true, true, false, true}, {avx2, avx2, avx2}},
-        CasoNiveis{"SkylakeSP", {true, true, true, false}, {avx512, avx2, avx512d}},
-        CasoNiveis{"IceLakeOrZen4", {true, true, true, true}, {avx512, avx2, avx512}}),
+    testing::Values(CasoNiveis{"NotX86", {false, false, false, false}, {esc, esc, esc}},
+                    CasoNiveis{"X86WithoutAvx2", {true, false, false, false}, {sse2, sse2, sse2}},
+                    CasoNiveis{"Haswell", {true, true, false, false}, {avx2, avx2, avx2}},
+                    // The processor has AVX-512 but the system does not save its state:
+                    // detection then reports no AVX-512, and VBMI2 alone changes nothing.
+                    CasoNiveis{"Vbmi2WithoutAvx512", {true, true, false, true}, {avx2, avx2, avx2}},
+                    CasoNiveis{"SkylakeSP", {true, true, true, false}, {avx512, avx2, avx512d}},
+                    CasoNiveis{"IceLakeOrZen4", {true, true, true, true}, {avx512, avx2, avx512}}),
     nome_do_caso<CasoNiveis>);
 
 // A prepared word runs at the level asked for, lowered to the one chosen for
@@ -633,4 +632,3 @@ TEST(Deteccao, DetectionAgreesWithTheKernelsFlags) {
 }
 
 } // namespace
-

@@ -370,9 +370,11 @@ TEST_F(Hostis, LongWordUnderAMemoryCap) {
                    " KiB");
       const Saidas s = executa(dir, {"longa", w}, sob_teto(kib));
       ASSERT_LT(s.status, 1000) << "ended by signal " << s.status - 1000 << "\n"
-                                << s.erro.substr(s.erro.size() - std::min<std::size_t>(200, s.erro.size()));
+                                << s.erro.substr(s.erro.size() -
+                                                 std::min<std::size_t>(200, s.erro.size()));
       if (s.saida.empty()) {
-        EXPECT_TRUE(confere(s.erro, achou("longa", w, "2"), [](Para f) { return f == Para::erro; }));
+        EXPECT_TRUE(
+            confere(s.erro, achou("longa", w, "2"), [](Para f) { return f == Para::erro; }));
         EXPECT_EQ(s.status, 2);
       } else {
         const Roteiro recusa =

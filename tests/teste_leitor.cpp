@@ -476,14 +476,14 @@ std::string repetida(std::string_view padrao, std::size_t n, std::string_view fi
   return w += fim;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Preparo,
-    testing::Values(CasoPreparo{"TwoBytes", "ab"}, CasoPreparo{"Border", "aba"},
-                    CasoPreparo{"Periodic64KiB", repetida("ab", 64 << 10)},
-                    CasoPreparo{"NoBorder64KiB", repetida("a", 64 << 10, "b")},
-                    CasoPreparo{"Periodic1MiB", repetida("abc", 1 << 20)},
-                    CasoPreparo{"NoBorder1MiB", repetida("ab", 1 << 20, "c")}),
-    nome_do_caso<CasoPreparo>);
+INSTANTIATE_TEST_SUITE_P(Table, Preparo,
+                         testing::Values(CasoPreparo{"TwoBytes", "ab"},
+                                         CasoPreparo{"Border", "aba"},
+                                         CasoPreparo{"Periodic64KiB", repetida("ab", 64 << 10)},
+                                         CasoPreparo{"NoBorder64KiB", repetida("a", 64 << 10, "b")},
+                                         CasoPreparo{"Periodic1MiB", repetida("abc", 1 << 20)},
+                                         CasoPreparo{"NoBorder1MiB", repetida("ab", 1 << 20, "c")}),
+                         nome_do_caso<CasoPreparo>);
 
 // ---- The native host -------------------------------------------------------------
 

@@ -6,11 +6,11 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "achados.h"
 #include "duas_vias.h"
@@ -45,8 +45,7 @@ public:
   PalavraPreparada(std::string_view palavra, const Hospedeiro &host,
                    Nivel nivel = nivel_detectado(), uint64_t folga = folga_padrao);
   // A temporary string would be gone before the word is counted.
-  template <class T, class... Resto>
-  requires std::is_same_v<T, std::string>
+  template <std::same_as<std::string> T, class... Resto>
   PalavraPreparada(T &&palavra, Resto &&...) = delete;
   // The plan points into the word's bytes: never copied or moved.
   PalavraPreparada(const PalavraPreparada &) = delete;

@@ -213,8 +213,7 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
       nivel_(std::min(nivel, metodo_ == Metodo::caracteres ? niveis_detectados().caracteres
                              : metodo_ == Metodo::byte     ? niveis_detectados().byte
                                                            : niveis_detectados().par)),
-      folga_(folga), periodo_(palavra.size()),
-      com_borda_(false) {
+      folga_(folga), periodo_(palavra.size()), com_borda_(false) {
   if (metodo_ != Metodo::par)
     return;
   // The failure function is the one thing here that grows with the word:

@@ -86,8 +86,8 @@ using largo::desliza;
 using largo::desloca_largo;
 using largo::espalha_largo;
 using largo::junta_largo;
-using largo::largura_larga;
 using largo::Largo;
+using largo::largura_larga;
 using largo::le_largo;
 using largo::meio_largo;
 
