@@ -155,17 +155,21 @@ Nivel nivel_detectado() { return mais_alto(recursos_detectados()); }
 //   time with it (bench/bench_busca.cpp, bench/executa.sh).
 // - The pair prefilter, on AVX-512 processors before Ice Lake's generation
 //   (Skylake-SP, Cascade Lake, Cooper Lake: no VBMI2), runs its sparse
-//   stretches on AVX2's operations. There, on Portuguese text from the
+//   stretches on AVX2's operations and only its dense ones on 512-bit
+//   registers (Nivel::avx512_denso). There, on Portuguese text from the
 //   cache, the AVX-512 kernel was slower than AVX2 on rare words (wyk 20.4
-//   against 26.9 GB/s, Melancia 17.9 against 23.6), where the loop is the
-//   skip over blocks without a candidate and its mask instructions compete
-//   for one port, and faster on dense ones (melancia 5.5 against 3.3, ção
-//   6.1 against 4.3), where every block is compared in 512-bit registers.
-//   From Ice Lake and Zen 4 on, AVX-512 is the faster on both (measured on
-//   Zen 4 here).
-// - The character count keeps AVX-512 everywhere: it is dense work in
-//   512-bit registers over every byte, the kind that measured faster on
-//   Skylake-SP too.
+//   against 26.9 GB/s, Melancia 17.9 against 23.6), whose time goes to the
+//   skip over blocks without a candidate, written with AVX-512's mask forms
+//   of the compares; and faster on frequent ones (melancia 5.5 against 3.3,
+//   ção 6.1 against 4.3), whose time goes to the dense loop in 512-bit
+//   registers. The sparse loop on AVX2's operations and the dense one on
+//   512-bit registers take the better of each. On Zen 4 (measured here)
+//   the AVX-512 kernel was as fast as AVX2 on rare words and faster on
+//   frequent ones; Ice Lake's generation, whose AVX-512 costs less clock,
+//   is given the same (not measured).
+// - The character count keeps AVX-512 everywhere. It was not measured on
+//   Skylake-SP; it is dense work in 512-bit registers over every byte, the
+//   kind that measured faster there in the pair prefilter.
 Niveis niveis_para(const Recursos &r) {
   const Nivel alto = mais_alto(r);
   return {alto, std::min(alto, Nivel::avx2),
