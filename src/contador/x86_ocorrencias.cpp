@@ -1,8 +1,8 @@
 // The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc and
 // nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
 // them), once with the AVX2 ones under the AVX2 target and once with the
-// AVX-512 ones under that target (the pair loop a second time there, with
-// AVX2's narrow operations and AVX-512's wide ones). Each copy lives in an anonymous namespace
+// AVX-512 ones under that target (and the pair loop a third time, in
+// x86_par_denso.cpp). Each copy lives in an anonymous namespace
 // of its own, so no AVX2 or AVX-512 code can be linked into a caller that has
 // not checked the CPU: only the entry points below are visible, and the
 // front picks between them.
@@ -57,50 +57,8 @@ namespace avx512 {
 } // namespace avx512
 } // namespace
 
-// The pair prefilter at the avx512_denso level: AVX2's 32-byte operations
-// everywhere (on the processors it is for, AVX-512's mask forms of them made
-// the sparse loop slower), and AVX-512's wide ones where the loop slides over
-// a dense stretch. Both sets are compiled under this target, the AVX2 ones
-// with their AVX2 instructions.
-namespace {
-namespace avx512_denso {
-namespace largo {
-#include "vetor_avx512.inc"
-} // namespace largo
-namespace curto {
-#include "vetor_avx2.inc"
-} // namespace curto
-using curto::algum;
-using curto::ambos;
-using curto::bits_altos;
-using curto::bits_de_64;
-using curto::espalha;
-using curto::iguais;
-using curto::largura;
-using curto::le;
-using curto::Vetor;
-using curto::zeros;
-using largo::bits_largo;
-using largo::compara_largo;
-using largo::desliza;
-using largo::desloca_largo;
-using largo::espalha_largo;
-using largo::junta_largo;
-using largo::Largo;
-using largo::largura_larga;
-using largo::le_largo;
-using largo::meio_largo;
-
-#include "nucleo_par.inc"
-} // namespace avx512_denso
-} // namespace
-
 Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
   return avx512::conta_par(texto, plano, folga);
-}
-
-Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-  return avx512_denso::conta_par(texto, plano, folga);
 }
 
 QUORVEX_FIM_AVX512
