@@ -485,6 +485,32 @@ INSTANTIATE_TEST_SUITE_P(Table, Preparo,
                                          CasoPreparo{"NoBorder1MiB", repetida("ab", 1 << 20, "c")}),
                          nome_do_caso<CasoPreparo>);
 
+// A text of several pieces (the echo of a word as long as the command line
+// allows) goes out in one write, put together in memory from the host; when
+// the host refuses that memory, piece by piece, in order, and nothing is lost.
+TEST(Memoria, TextOfPiecesInOneWriteOrPieceByPiece) {
+  const std::string palavra = repetida("ab", 64 << 10);
+  for (const bool recusa : {false, true}) {
+    SCOPED_TRACE(recusa ? "refused" : "given");
+    HospedeiroDeTeste host;
+    host.ao_reservar = [&](std::size_t n) -> void * { return recusa ? nullptr : std::malloc(n); };
+    std::vector<std::pair<Fluxo, std::string>> escritas;
+    host.ao_escrever = [&](Fluxo fluxo, std::string_view texto) {
+      escritas.emplace_back(fluxo, std::string(texto));
+    };
+    escreve_junto(host, Fluxo::erro, {"\nPalavra pesquisar: ", palavra, "", "\n"});
+    std::string juntas;
+    for (const auto &[fluxo, texto] : escritas) {
+      EXPECT_EQ(fluxo, Fluxo::erro);
+      juntas += texto;
+    }
+    EXPECT_EQ(juntas, "\nPalavra pesquisar: " + palavra + "\n");
+    if (!recusa) {
+      EXPECT_EQ(escritas.size(), 1u);
+    }
+  }
+}
+
 // ---- The native host -------------------------------------------------------------
 
 class Nativo : public testing::Test {
