@@ -16,7 +16,8 @@ void exige(bool condicao) {
 
 // Each entry point clamps the level to what the CPU runs, so on a CPU
 // without AVX2 its row repeats the SSE2 one.
-constexpr Nivel niveis[] = {Nivel::escalar, Nivel::sse2, Nivel::avx2, Nivel::avx512};
+constexpr Nivel niveis[] = {Nivel::escalar, Nivel::sse2, Nivel::avx2, Nivel::avx512_denso,
+                            Nivel::avx512};
 
 } // namespace
 

@@ -31,7 +31,9 @@ int32_t status_de_saida(int64_t contagem) { return int32_t(uint32_t(uint64_t(con
 
 int main(int argc, char **argv) {
   const Hospedeiro &host = hospedeiro_nativo();
-  const std::vector<Texto> argumentos = host.argumentos(argc, argv);
+  // Room for one argument too many, to tell "too many" from "two".
+  std::string_view argumentos[3];
+  const std::size_t wquantos = host.argumentos(argc, argv, argumentos, 3);
 
   host.escreve(Fluxo::erro, "Sintaxe:  quorvex arquivo palavra_procurar");
   host.escreve(Fluxo::erro,
@@ -42,24 +44,28 @@ int main(int argc, char **argv) {
       Fluxo::erro,
       "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
 
-  if (argumentos.size() != 2) {
+  if (wquantos != 2) {
     host.escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
     host.termina(0);
   }
-  const Texto &warquivo = argumentos[0];
-  const Texto &palavra_atual = argumentos[1];
+  const std::string_view warquivo = argumentos[0];
+  const std::string_view palavra_atual = argumentos[1];
 
-  host.escreve(Fluxo::erro, "\nArquivo: " + warquivo);
-  host.escreve(Fluxo::erro, "\nPalavra pesquisar: " + palavra_atual + "\n");
+  // The word may be as long as the command line allows: the texts that
+  // show it, and its preparation, take their memory from the host.
+  escreve_junto(host, Fluxo::erro, {"\nArquivo: ", warquivo});
+  escreve_junto(host, Fluxo::erro, {"\nPalavra pesquisar: ", palavra_atual, "\n"});
 
   // The word is prepared once; the file is counted as it is read, never
-  // held whole, so its content is never a value of the run.
-  const PalavraPreparada palavra(palavra_atual);
+  // held whole, so its content is never a value of the run. A word the
+  // host had no memory to prepare fails the read as the count does.
+  const PalavraPreparada palavra(palavra_atual, host);
   const int64_t wnro_ocorrencias =
       ler_arquivo_e_jogar_em_string(apara(maiusculas(warquivo)), palavra, host);
 
-  host.escreve(Fluxo::erro, "\nEncontrada(s) " + converteintparastring(wnro_ocorrencias) +
-                                " ocorrencia(s) de " + palavra_atual + "\n");
+  escreve_junto(host, Fluxo::erro,
+                {"\nEncontrada(s) ", converteintparastring(wnro_ocorrencias), " ocorrencia(s) de ",
+                 palavra_atual, "\n"});
   host.escreve(Fluxo::erro,
                "\nQuorvex - versão " + wversao + "\nDesenvolvido pela equipe do projeto Quorvex\n");
 

@@ -26,8 +26,9 @@ public:
   // last one first (em_paralelo runs task 0 after starting the others).
   bool sem_fios = false;
 
-  std::vector<std::string> argumentos(int argc, char **argv) const override {
-    return nativo().argumentos(argc, argv);
+  std::size_t argumentos(int argc, char **argv, std::string_view *destino,
+                         std::size_t n) const override {
+    return nativo().argumentos(argc, argv, destino, n);
   }
   void escreve(Fluxo fluxo, std::string_view texto) const override {
     if (ao_escrever)

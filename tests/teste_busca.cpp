@@ -116,6 +116,7 @@ Caminho por_par(std::string nome, Nivel nivel, uint64_t folga) {
 const std::pair<const char *, Nivel> niveis[] = {{"scalar", Nivel::escalar},
                                                  {"sse2", Nivel::sse2},
                                                  {"avx2", Nivel::avx2},
+                                                 {"avx512_dense", Nivel::avx512_denso},
                                                  {"avx512", Nivel::avx512}};
 
 // Every method at every level this CPU runs, and Two-Way on its own.
@@ -435,8 +436,9 @@ struct Contador {
 
 std::vector<Contador> contadores() {
   std::vector<Contador> v{{"front", [](std::string_view s) { return conta_caracteres(s); }}};
+  // (avx512_dense runs the AVX-512 character kernel: its row would repeat that one.)
   for (const auto &[nome, nivel] : niveis)
-    if (tem(nivel))
+    if (tem(nivel) && nivel != Nivel::avx512_denso)
       v.push_back(
           {nome, [nivel = nivel](std::string_view s) { return conta_caracteres(s, nivel); }});
   return v;

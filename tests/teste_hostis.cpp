@@ -331,6 +331,62 @@ TEST_F(Hostis, StreamLargerThanTheMemoryCap) {
   EXPECT_EQ(contagem_relatada(s.erro), 32LL << 20);
   EXPECT_EQ(s.status, status_esperado(32ULL << 20));
 }
+
+// A word as long as one argument may be (64 KiB, and Linux's limit of 128
+// KiB less its final NUL) under address-space caps from the smallest the
+// program starts in: the word's preparation and the texts that show it take
+// memory the run may not have. The run never aborts: it counts right, or its
+// read fails with the ordinary text for "out of memory" and the count is 0.
+// With a few MiB more than the smallest cap, it counts.
+TEST_F(Hostis, LongWordUnderAMemoryCap) {
+  if (sob_lancador())
+    GTEST_SKIP() << "the cap is set with prlimit, on the Linux program";
+  if (sob_emulador())
+    GTEST_SKIP() << "the cap would fall on the emulator, which cannot start under it";
+  if (!programa_disponivel("prlimit"))
+    GTEST_SKIP() << "needs prlimit (util-linux) on the PATH to cap the run's memory";
+  if (sysconf(_SC_ARG_MAX) < (1L << 20))
+    GTEST_SKIP() << "this system's command line cannot hold the words";
+  const auto sob_teto = [](long kib) {
+    Opcoes o;
+    o.prefixo = {"prlimit", "--as=" + std::to_string(kib << 10)};
+    return o;
+  };
+  for (const std::size_t m : {std::size_t(64) << 10, (std::size_t(128) << 10) - 1}) {
+    const std::string w = std::string(m - 1, 'a') + "b";
+    escreve_arquivo(dir / "longa", w + "\n" + w);
+    // The smallest cap, in steps of 128 KiB, that the program starts in with
+    // an argument this long (a static program needs less than a dynamic
+    // one): given one argument too many, it stops at the argument check.
+    long menor = 1024;
+    for (; menor <= (64 << 10); menor += 128) {
+      const Saidas s = executa(dir, {"longa", "b", w}, sob_teto(menor));
+      if (s.status == 0 && confere(s.erro, erro_argumentos(), [](Para) { return true; }))
+        break;
+    }
+    ASSERT_LE(menor, 64 << 10) << "the program did not start under any cap up to 64 MiB";
+    for (const long kib : {menor, menor + 256, menor + 512, menor + 1024, menor + 4096}) {
+      SCOPED_TRACE("word of " + std::to_string(m) + " bytes, cap of " + std::to_string(kib) +
+                   " KiB");
+      const Saidas s = executa(dir, {"longa", w}, sob_teto(kib));
+      ASSERT_LT(s.status, 1000) << "ended by signal " << s.status - 1000 << "\n"
+                                << s.erro.substr(s.erro.size() -
+                                                 std::min<std::size_t>(200, s.erro.size()));
+      if (s.saida.empty()) {
+        EXPECT_TRUE(
+            confere(s.erro, achou("longa", w, "2"), [](Para f) { return f == Para::erro; }));
+        EXPECT_EQ(s.status, 2);
+      } else {
+        const Roteiro recusa =
+            junta(eco("longa", w), {falha("read", "LONGA", ENOMEM), resultado("0", w)});
+        EXPECT_TRUE(confere(s.saida, recusa, [](Para f) { return f == Para::saida; }));
+        EXPECT_TRUE(confere(s.erro, recusa, [](Para f) { return f == Para::erro; }));
+        EXPECT_EQ(s.status, 0);
+        EXPECT_LT(kib, menor + 4096) << "a few MiB over the smallest cap should be enough";
+      }
+    }
+  }
+}
 #endif
 
 // ---- Streams that cannot be written -----------------------------------------------

@@ -18,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "carga/carregador.h"
 #include "comum.h"
 #include "hospedeiro_de_teste.h"
 #include "referencia.h"
@@ -407,6 +408,107 @@ TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
   EXPECT_EQ(alem_da_janela_antes, UINT64_MAX) << "read at " << alem_da_janela_antes;
   EXPECT_EQ(r.falha, Falha::nenhuma);
   EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo, "ab"));
+}
+
+// The word's preparation asks the host for its memory (the failure function
+// behind the word's period) and keeps the caller's bytes instead of a copy;
+// words as long as a command line can be (64 KiB, and 1 MiB, past what Linux
+// lets one argument have) included. When the host refuses, the run goes on:
+// nothing is read, the count is 0, and the read fails with the ordinary
+// text and the host's "out of memory" sentence, as when the count itself
+// has no memory. When it gives, the long word counts right.
+struct CasoPreparo {
+  const char *nome;
+  std::string palavra;
+};
+
+class Preparo : public testing::TestWithParam<CasoPreparo> {};
+
+TEST_P(Preparo, MemoryFromTheHost) {
+  const std::string &w = GetParam().palavra;
+  for (const bool recusa : {true, false}) {
+    SCOPED_TRACE(recusa ? "refused" : "given");
+    ArquivoFeito f;
+    f.conteudo = w + "x" + w + "y";
+    f.host.ao_consultar = [](std::string_view nome) {
+      return nome == "f" ? Entrada::outra : Entrada::inexistente;
+    };
+    std::size_t maior_pedido = 0;
+    f.host.ao_reservar = [&](std::size_t n) -> void * {
+      maior_pedido = std::max(maior_pedido, n);
+      return recusa ? nullptr : std::malloc(n);
+    };
+    const PalavraPreparada palavra(w, f.host);
+    EXPECT_EQ(palavra.palavra().data(), w.data()) << "the word was copied";
+    EXPECT_GE(maior_pedido, w.size()) << "the preparation did not ask the host";
+    EXPECT_EQ(palavra.preparada(), !recusa);
+
+    f.host.ao_reservar = nullptr;
+    std::atomic<int> leituras{0};
+    f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) {
+      ++leituras;
+      return f.le(destino, n, pos);
+    };
+    std::string saida, erro;
+    f.host.ao_escrever = [&](Fluxo fluxo, std::string_view texto) {
+      (fluxo == Fluxo::saida ? saida : erro) += texto;
+    };
+    const int64_t total = ler_arquivo_e_jogar_em_string("f", palavra, f.host);
+    EXPECT_EQ(erro, "");
+    if (recusa) {
+      EXPECT_EQ(total, 0);
+      EXPECT_EQ(saida, "read f: " + f.host.descreve_erro(f.host.erro_sem_memoria()));
+      EXPECT_EQ(f.host.erro_sem_memoria(), uint32_t(ENOMEM));
+      EXPECT_EQ(leituras.load(), 0);
+    } else {
+      EXPECT_EQ(total, 2);
+      EXPECT_EQ(saida, "");
+    }
+  }
+}
+
+// A word of n bytes: `padrao` repeated, then `fim`.
+std::string repetida(std::string_view padrao, std::size_t n, std::string_view fim = "") {
+  std::string w;
+  while (w.size() + fim.size() < n)
+    w += padrao;
+  w.resize(n - fim.size());
+  return w += fim;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Preparo,
+                         testing::Values(CasoPreparo{"TwoBytes", "ab"},
+                                         CasoPreparo{"Border", "aba"},
+                                         CasoPreparo{"Periodic64KiB", repetida("ab", 64 << 10)},
+                                         CasoPreparo{"NoBorder64KiB", repetida("a", 64 << 10, "b")},
+                                         CasoPreparo{"Periodic1MiB", repetida("abc", 1 << 20)},
+                                         CasoPreparo{"NoBorder1MiB", repetida("ab", 1 << 20, "c")}),
+                         nome_do_caso<CasoPreparo>);
+
+// A text of several pieces (the echo of a word as long as the command line
+// allows) goes out in one write, put together in memory from the host; when
+// the host refuses that memory, piece by piece, in order, and nothing is lost.
+TEST(Memoria, TextOfPiecesInOneWriteOrPieceByPiece) {
+  const std::string palavra = repetida("ab", 64 << 10);
+  for (const bool recusa : {false, true}) {
+    SCOPED_TRACE(recusa ? "refused" : "given");
+    HospedeiroDeTeste host;
+    host.ao_reservar = [&](std::size_t n) -> void * { return recusa ? nullptr : std::malloc(n); };
+    std::vector<std::pair<Fluxo, std::string>> escritas;
+    host.ao_escrever = [&](Fluxo fluxo, std::string_view texto) {
+      escritas.emplace_back(fluxo, std::string(texto));
+    };
+    escreve_junto(host, Fluxo::erro, {"\nPalavra pesquisar: ", palavra, "", "\n"});
+    std::string juntas;
+    for (const auto &[fluxo, texto] : escritas) {
+      EXPECT_EQ(fluxo, Fluxo::erro);
+      juntas += texto;
+    }
+    EXPECT_EQ(juntas, "\nPalavra pesquisar: " + palavra + "\n");
+    if (!recusa) {
+      EXPECT_EQ(escritas.size(), 1u);
+    }
+  }
 }
 
 // ---- The native host -------------------------------------------------------------

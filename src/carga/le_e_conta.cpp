@@ -44,11 +44,11 @@ private:
 };
 
 // Memory from the host, given back however the count ends; null when the
-// host had none.
+// host had none (or it was not asked).
 class Reservado {
 public:
-  Reservado(const Hospedeiro &host, std::size_t n)
-      : host_(host), p_(static_cast<char *>(host.reserva(n))) {}
+  Reservado(const Hospedeiro &host, std::size_t n, bool pedir = true)
+      : host_(host), p_(pedir ? static_cast<char *>(host.reserva(n)) : nullptr) {}
   ~Reservado() {
     if (p_ != nullptr)
       host_.libera(p_);
@@ -216,8 +216,11 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
                    const PalavraPreparada &palavra, const Divisao &divisao) {
   Leitura r;
   // The join's own memory; without it nothing can be counted, and the
-  // count is that of no bytes (a Juncao over no memory joins nothing).
-  const Reservado memoria_da_juncao(host, Juncao::memoria(palavra, divisao.alem));
+  // count is that of no bytes (a Juncao over no memory joins nothing). A
+  // word the host had no memory to prepare is counted the same way: its
+  // read fails for "out of memory" as the count's own refusal does.
+  const Reservado memoria_da_juncao(host, Juncao::memoria(palavra, divisao.alem),
+                                    palavra.preparada());
   Juncao juncao(palavra, memoria_da_juncao.get());
   const Aberto arquivo = host.abre(caminho);
   if (!arquivo.aberto()) {

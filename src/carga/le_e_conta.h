@@ -84,6 +84,7 @@ std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
 // a part that found the file ending early (it shrank) ends the run there,
 // and a read that failed at offset X leaves the count of the bytes before X.
 // When the host has no memory for even one buffer, the read fails with the
-// host's "out of memory" code and the count of the parts joined before.
+// host's "out of memory" code and the count of the parts joined before; so
+// it does, counting nothing, for a word the host had no memory to prepare.
 Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
                    const PalavraPreparada &palavra, const Divisao &divisao = {});

@@ -24,7 +24,22 @@ bool tem_borda(std::string_view palavra);
 // length when it has no border.
 std::size_t periodo_de(std::string_view palavra);
 
-// The entry points below run at `nivel`, clamped to nivel_detectado().
+// What the processor and its operating system offer the kernels.
+struct Recursos {
+  bool x86 = false;    // an x86-64, so SSE2 at least
+  bool avx2 = false;   // AVX2, POPCNT and BMI1 (alvo_avx2.h)
+  bool avx512 = false; // F, BW, VL and BMI2, their state enabled by the system (alvo_avx512.h)
+  bool vbmi2 = false;  // AVX512_VBMI2: AVX-512 from Ice Lake's generation or Zen 4 on
+};
+Recursos recursos_detectados();
+// The level each count runs at on a processor that offers `r`: the highest
+// it runs, unless another measured faster (see frente.cpp).
+struct Niveis {
+  Nivel caracteres, byte, par;
+};
+Niveis niveis_para(const Recursos &r);
+
+// The entry points below run at `nivel`, clamped to niveis_para(recursos_detectados()).
 
 // The front itself, as conta_ocorrencias, at a chosen level.
 int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nivel nivel);

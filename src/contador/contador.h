@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,23 +16,43 @@
 #include "duas_vias.h"
 #include "par.h"
 
-// Instruction-set levels, in increasing order.
-enum class Nivel { escalar, sse2, avx2, avx512 };
+// Instruction-set levels, in increasing order. `avx512_denso` is the
+// AVX-512 level with the pair prefilter's sparse stretches on AVX2's
+// operations (only its dense stretches use 512-bit registers); the other
+// kernels run at it as at `avx512`.
+enum class Nivel { escalar, sse2, avx2, avx512_denso, avx512 };
 
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
 
+class Hospedeiro;
+
 class PalavraPreparada {
 public:
-  // The word is copied. `nivel` is clamped to nivel_detectado(); `folga` is
-  // what the pair prefilter may spend on false candidates before handing
-  // over to Two-Way (tests make it 0 to force the hand-over).
+  // The word's bytes stay the caller's (in the run, the command line's own,
+  // which may be as long as the system allows): they must outlive it.
+  // `nivel` is clamped to the level the word's count runs best at on this
+  // processor (niveis_para, in caminhos.h); `folga` is what the pair
+  // prefilter may spend on false candidates before handing over to Two-Way
+  // (tests make it 0 to force the hand-over). What the preparation needs
+  // while it runs (the failure function that gives the period, four bytes
+  // per byte of the word) comes from `host`, the native one unless given;
+  // when the host refuses it the word is not prepared: preparada() is
+  // false, it counts nothing, and the loader fails the read for "out of
+  // memory" as when the count itself has none.
   explicit PalavraPreparada(std::string_view palavra, Nivel nivel = nivel_detectado(),
                             uint64_t folga = folga_padrao);
-  // The plan points into the word's own bytes: never copied or moved.
+  PalavraPreparada(std::string_view palavra, const Hospedeiro &host,
+                   Nivel nivel = nivel_detectado(), uint64_t folga = folga_padrao);
+  // A temporary string would be gone before the word is counted.
+  template <std::same_as<std::string> T, class... Resto>
+  PalavraPreparada(T &&palavra, Resto &&...) = delete;
+  // The plan points into the word's bytes: never copied or moved.
   PalavraPreparada(const PalavraPreparada &) = delete;
   PalavraPreparada &operator=(const PalavraPreparada &) = delete;
 
+  bool preparada() const { return preparada_; }
+  Nivel nivel() const { return nivel_; }
   std::string_view palavra() const { return palavra_; }
   std::size_t tamanho() const { return palavra_.size(); }
   bool vazia() const { return palavra_.empty(); }
@@ -48,7 +69,8 @@ private:
   const PlanoPar &plano_para(std::string_view texto) const;
 
   enum class Metodo { caracteres, byte, par };
-  std::string palavra_;
+  std::string_view palavra_;
+  bool preparada_ = true;
   Metodo metodo_;
   Nivel nivel_;
   uint64_t folga_;

@@ -16,6 +16,7 @@
 #include "caminhos.h"
 #include "contador.h"
 #include "duas_vias.h"
+#include "hospedeiro/hospedeiro.h"
 #include "nucleos.h"
 #include "par.h"
 
@@ -40,14 +41,16 @@ namespace {
 // it saves on a thread switch. XCR0 must have SSE and AVX (bits 1, 2), the
 // opmask registers (5), the upper halves of ZMM0-15 (6) and ZMM16-31 (7);
 // a system that leaves any of them off would corrupt or fault on the first
-// mask instruction, whatever CPUID says.
-bool avx512_ligado() {
+// mask instruction, whatever CPUID says. `vbmi2` tells the processor's
+// generation apart (see niveis_para).
+bool avx512_ligado(bool &vbmi2) {
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27))) // OSXSAVE: XGETBV works
     return false;
   if (__get_cpuid_max(0, nullptr) < 7)
     return false;
   __cpuid_count(7, 0, a, b, c, d);
+  vbmi2 = (c & (1u << 6)) != 0;
   const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, bmi2 = 1u << 8;
   if ((b & (f | bw | vl | bmi2)) != (f | bw | vl | bmi2))
     return false;
@@ -58,26 +61,35 @@ bool avx512_ligado() {
 }
 #endif
 
-Nivel detecta() {
+Recursos detecta() {
+  Recursos r;
 #if QUORVEX_X86
   // The features the AVX2 kernels are compiled for (alvo_avx2.h); the
   // AVX-512 ones need those too.
+  r.x86 = true;
   __builtin_cpu_init();
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
-      __builtin_cpu_supports("bmi"))
-    return avx512_ligado() ? Nivel::avx512 : Nivel::avx2;
-  return Nivel::sse2;
-#else
-  return Nivel::escalar;
+  r.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+           __builtin_cpu_supports("bmi");
+  r.avx512 = r.avx2 && avx512_ligado(r.vbmi2);
+  r.vbmi2 = r.avx512 && r.vbmi2;
 #endif
+  return r;
+}
+
+// The highest level the processor runs.
+Nivel mais_alto(const Recursos &r) {
+  return r.avx512 ? Nivel::avx512 : r.avx2 ? Nivel::avx2 : r.x86 ? Nivel::sse2 : Nivel::escalar;
+}
+
+const Niveis &niveis_detectados() {
+  static const Niveis niveis = niveis_para(recursos_detectados());
+  return niveis;
 }
 
 // The kernel for the level, which the caller has already clamped.
 int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
 #if QUORVEX_X86
-  // The byte count keeps its AVX2 kernel at the AVX-512 level: a 512-bit one
-  // ran as fast from the cache, but a whole run spent about 60% more user
-  // time with it (bench/bench_busca.cpp, bench/executa.sh).
+  // (At the AVX-512 levels, only when asked for: see niveis_para.)
   if (nivel >= Nivel::avx2)
     return conta_byte_avx2(texto, alvo);
   if (nivel == Nivel::sse2)
@@ -95,6 +107,8 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
 #if QUORVEX_X86
   if (nivel == Nivel::avx512)
     parcial = conta_par_avx512(texto, plano, folga);
+  else if (nivel == Nivel::avx512_denso)
+    parcial = conta_par_avx512_denso(texto, plano, folga);
   else if (nivel == Nivel::avx2)
     parcial = conta_par_avx2(texto, plano, folga);
   else if (nivel == Nivel::sse2)
@@ -114,7 +128,7 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
 
 int64_t caracteres_em(Nivel nivel, std::string_view texto) {
 #if QUORVEX_X86
-  if (nivel == Nivel::avx512)
+  if (nivel >= Nivel::avx512_denso)
     return conta_caracteres_avx512(texto);
   if (nivel == Nivel::avx2)
     return conta_caracteres_avx2(texto);
@@ -127,19 +141,52 @@ int64_t caracteres_em(Nivel nivel, std::string_view texto) {
 
 } // namespace
 
-Nivel nivel_detectado() {
-  static const Nivel nivel = detecta();
-  return nivel;
+Recursos recursos_detectados() {
+  static const Recursos recursos = detecta();
+  return recursos;
 }
 
+Nivel nivel_detectado() { return mais_alto(recursos_detectados()); }
+
+// Each count at the highest level the processor runs, except where another
+// measured faster:
+// - The byte count keeps its AVX2 kernel at the AVX-512 level: a 512-bit one
+//   ran as fast from the cache, but a whole run spent about 60% more user
+//   time with it (bench/bench_busca.cpp, bench/executa.sh).
+// - The pair prefilter, on AVX-512 processors before Ice Lake's generation
+//   (Skylake-SP, Cascade Lake, Cooper Lake: no VBMI2), runs its sparse
+//   stretches on AVX2's operations and only its dense ones on 512-bit
+//   registers (Nivel::avx512_denso). There, on Portuguese text from the
+//   cache, the AVX-512 kernel was slower than AVX2 on rare words (wyk 20.4
+//   against 26.9 GB/s, Melancia 17.9 against 23.6), whose time goes to the
+//   skip over blocks without a candidate, written with AVX-512's mask forms
+//   of the compares; and faster on frequent ones (melancia 5.5 against 3.3,
+//   ção 6.1 against 4.3), whose time goes to the dense loop in 512-bit
+//   registers. The sparse loop on AVX2's operations and the dense one on
+//   512-bit registers take the better of each. On Zen 4 (measured here)
+//   the AVX-512 kernel was as fast as AVX2 on rare words and faster on
+//   frequent ones; Ice Lake's generation, whose AVX-512 costs less clock,
+//   is given the same (not measured).
+// - The character count keeps AVX-512 everywhere. It was not measured on
+//   Skylake-SP; it is dense work in 512-bit registers over every byte, the
+//   kind that measured faster there in the pair prefilter.
+Niveis niveis_para(const Recursos &r) {
+  const Nivel alto = mais_alto(r);
+  return {alto, std::min(alto, Nivel::avx2),
+          alto == Nivel::avx512 && !r.vbmi2 ? Nivel::avx512_denso : alto};
+}
+
+namespace {
+
 // The word's smallest period: its length less its longest border, the last
-// entry of the failure function of Knuth, Morris and Pratt. Linear in the
-// word, which may be as long as the command line allows.
-std::size_t periodo_de(std::string_view w) {
+// entry of the failure function of Knuth, Morris and Pratt, which is kept in
+// `falha` (one entry per byte of the word, the caller's). Linear in the word,
+// which may be as long as the command line allows.
+std::size_t periodo_com(std::string_view w, uint32_t *falha) {
   if (w.size() < 2)
     return w.size();
-  std::vector<std::size_t> falha(w.size(), 0);
-  std::size_t k = 0;
+  falha[0] = 0;
+  uint32_t k = 0;
   for (std::size_t i = 1; i < w.size(); ++i) {
     while (k > 0 && w[i] != w[k])
       k = falha[k - 1];
@@ -147,24 +194,54 @@ std::size_t periodo_de(std::string_view w) {
       ++k;
     falha[i] = k;
   }
-  return w.size() - falha.back();
+  return w.size() - falha[w.size() - 1];
+}
+
+} // namespace
+
+std::size_t periodo_de(std::string_view w) {
+  std::vector<uint32_t> falha(w.size());
+  return periodo_com(w, falha.data());
 }
 
 bool tem_borda(std::string_view w) { return periodo_de(w) < w.size(); }
 
 PalavraPreparada::PalavraPreparada(std::string_view palavra, Nivel nivel, uint64_t folga)
+    : PalavraPreparada(palavra, hospedeiro_nativo(), nivel, folga) {}
+
+PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &host, Nivel nivel,
+                                   uint64_t folga)
     : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
                                  : palavra.size() == 1 ? Metodo::byte
                                                        : Metodo::par),
-      nivel_(std::min(nivel, nivel_detectado())), folga_(folga), periodo_(periodo_de(palavra)),
-      com_borda_(periodo_ < palavra.size()) {
-  if (metodo_ == Metodo::par) {
-    plano_ = planeja_par(palavra_, com_borda_);
-    fatoracao_ = fatora(palavra_);
+      nivel_(std::min(nivel, metodo_ == Metodo::caracteres ? niveis_detectados().caracteres
+                             : metodo_ == Metodo::byte     ? niveis_detectados().byte
+                                                           : niveis_detectados().par)),
+      folga_(folga), periodo_(palavra.size()), com_borda_(false) {
+  if (metodo_ != Metodo::par)
+    return;
+  // The failure function is the one thing here that grows with the word:
+  // it is asked of the host, like the count's buffers, and given back at
+  // once. Its entries have 32 bits, so a word of 4 GiB or more (which no
+  // command line can hold) is refused as memory would be.
+  const std::size_t m = palavra.size();
+  uint32_t *falha = uint64_t(m) <= UINT32_MAX && m <= SIZE_MAX / sizeof(uint32_t)
+                        ? static_cast<uint32_t *>(host.reserva(m * sizeof(uint32_t)))
+                        : nullptr;
+  if (falha == nullptr) {
+    preparada_ = false;
+    return;
   }
+  periodo_ = periodo_com(palavra, falha);
+  host.libera(falha);
+  com_borda_ = periodo_ < m;
+  plano_ = planeja_par(palavra_, com_borda_);
+  fatoracao_ = fatora(palavra_);
 }
 
 Achados PalavraPreparada::conta(std::string_view texto) const {
+  if (!preparada_)
+    return {};
   switch (metodo_) {
   case Metodo::caracteres:
     return {caracteres_em(nivel_, texto), 0};
@@ -199,7 +276,7 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
 }
 
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel) {
-  return byte_em(std::min(nivel, nivel_detectado()), texto, alvo);
+  return byte_em(std::min(nivel, niveis_detectados().byte), texto, alvo);
 }
 
 int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel, uint64_t folga) {
@@ -207,10 +284,12 @@ int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel,
 }
 
 int64_t conta_caracteres(std::string_view texto, Nivel nivel) {
-  return caracteres_em(std::min(nivel, nivel_detectado()), texto);
+  return caracteres_em(std::min(nivel, niveis_detectados().caracteres), texto);
 }
 
-int64_t conta_caracteres(std::string_view texto) { return caracteres_em(nivel_detectado(), texto); }
+int64_t conta_caracteres(std::string_view texto) {
+  return caracteres_em(niveis_detectados().caracteres, texto);
+}
 
 int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nivel nivel) {
   const Achados a = PalavraPreparada(palavra, nivel).conta(texto);

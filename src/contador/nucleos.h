@@ -42,6 +42,8 @@ int64_t conta_byte_avx2(std::string_view texto, Byte alvo);
 Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+// The same at the avx512_denso level (contador.h).
+Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 int64_t conta_caracteres_avx512(std::string_view texto);

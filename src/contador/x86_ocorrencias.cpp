@@ -1,7 +1,8 @@
 // The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc and
 // nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
 // them), once with the AVX2 ones under the AVX2 target and once with the
-// AVX-512 ones under that target. Each copy lives in an anonymous namespace
+// AVX-512 ones under that target (and the pair loop a third time, in
+// x86_par_denso.cpp). Each copy lives in an anonymous namespace
 // of its own, so no AVX2 or AVX-512 code can be linked into a caller that has
 // not checked the CPU: only the entry points below are visible, and the
 // front picks between them.

@@ -1,8 +1,9 @@
 // What is the same on every host: how a set of tasks is run on threads, and
 // what happens when the host cannot give a thread or the memory to keep
-// track of one.
+// track of one; how a text of several pieces goes out in one write.
 #include "hospedeiro/hospedeiro.h"
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -44,4 +45,25 @@ void em_paralelo(const Hospedeiro &host, std::size_t n,
     fios[i - 1].~Fio();
   }
   host.libera(fios);
+}
+
+void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
+                   std::initializer_list<std::string_view> pedacos) {
+  std::size_t n = 0;
+  for (const std::string_view pedaco : pedacos)
+    n += pedaco.size();
+  char *texto = static_cast<char *>(host.reserva(n));
+  if (texto == nullptr) {
+    for (const std::string_view pedaco : pedacos)
+      host.escreve(fluxo, pedaco);
+    return;
+  }
+  std::size_t k = 0;
+  for (const std::string_view pedaco : pedacos) {
+    if (!pedaco.empty())
+      std::memcpy(texto + k, pedaco.data(), pedaco.size());
+    k += pedaco.size();
+  }
+  host.escreve(fluxo, std::string_view(texto, n));
+  host.libera(texto);
 }

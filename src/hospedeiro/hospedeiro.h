@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,9 +59,13 @@ public:
   virtual ~Hospedeiro() = default;
 
   // The command-line arguments as the host splits them, without the
-  // program's own name, each as UTF-8 bytes. Also sets up the process for
-  // the run (for example, a closed pipe must not kill it): call it first.
-  virtual std::vector<std::string> argumentos(int argc, char **argv) const = 0;
+  // program's own name, each as UTF-8 bytes that stay put until the next
+  // call: on POSIX, argv itself, so that a word as long as one argument may
+  // be is never copied. The first `n` go to `destino`; returns how many
+  // there are. Also sets up the process for the run (for example, a closed
+  // pipe must not kill it): call it first.
+  virtual std::size_t argumentos(int argc, char **argv, std::string_view *destino,
+                                 std::size_t n) const = 0;
   // One unbuffered write of `texto`, so that texts on both streams reach a
   // shared console in program order. Failures are ignored.
   virtual void escreve(Fluxo fluxo, std::string_view texto) const = 0;
@@ -127,3 +132,10 @@ const Hospedeiro &hospedeiro_nativo();
 // afterwards: every task runs exactly once.
 void em_paralelo(const Hospedeiro &host, std::size_t n,
                  const std::function<void(std::size_t)> &tarefa);
+
+// Writes the pieces as one text, in one write (see escreve). A piece may be
+// as long as the command line allows (the word, the file's name), so the
+// text is put together in memory from the host; when the host has none, the
+// pieces go out one write each, still in order, and the run goes on.
+void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
+                   std::initializer_list<std::string_view> pedacos);

@@ -7,7 +7,8 @@
 
 class HospedeiroNativo final : public Hospedeiro {
 public:
-  std::vector<std::string> argumentos(int argc, char **argv) const override;
+  std::size_t argumentos(int argc, char **argv, std::string_view *destino,
+                         std::size_t n) const override;
   void escreve(Fluxo fluxo, std::string_view texto) const override;
 
   Entrada consulta(std::string_view caminho) const override;

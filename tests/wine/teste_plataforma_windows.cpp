@@ -790,16 +790,18 @@ int main(int argc, char **argv) {
   if (argc > 2 && std::strcmp(argv[1], "--sai") == 0)
     hospedeiro_nativo().termina(int32_t(std::strtoll(argv[2], nullptr, 10)));
   if (argc > 1 && std::strcmp(argv[1], "--filho") == 0) {
-    std::vector<std::string> args = hospedeiro_nativo().argumentos(argc, argv);
+    std::string_view args[64];
+    const std::size_t quantos = hospedeiro_nativo().argumentos(argc, argv, args, 64);
     std::string saida;
-    for (std::size_t i = 1; i < args.size(); ++i)
-      saida += hex(args[i]) + "\n";
+    for (std::size_t i = 1; i < quantos && i < 64; ++i)
+      saida += hex(std::string(args[i])) + "\n";
     hospedeiro_nativo().escreve(Fluxo::saida, saida);
     hospedeiro_nativo().termina(0);
   }
   // A test runner's own error mode is kept; the layer adds to it.
   SetErrorMode(SEM_NOGPFAULTERRORBOX);
-  hospedeiro_nativo().argumentos(argc, argv);
+  std::string_view nenhum[1];
+  hospedeiro_nativo().argumentos(argc, argv, nenhum, 0);
   const UINT modo = GetErrorMode();
   confere((modo & SEM_NOGPFAULTERRORBOX) && (modo & SEM_FAILCRITICALERRORS),
           "error mode: caller's flags kept", std::to_string(modo));

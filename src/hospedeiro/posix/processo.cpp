@@ -20,10 +20,14 @@ const Hospedeiro &hospedeiro_nativo() {
   return nativo;
 }
 
-std::vector<std::string> HospedeiroNativo::argumentos(int argc, char **argv) const {
+std::size_t HospedeiroNativo::argumentos(int argc, char **argv, std::string_view *destino,
+                                         std::size_t n) const {
   // A reader that goes away must not kill the run: write errors are ignored.
   std::signal(SIGPIPE, SIG_IGN);
-  return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+  const std::size_t quantos = argc > 1 ? std::size_t(argc - 1) : 0;
+  for (std::size_t i = 0; i < quantos && i < n; ++i)
+    destino[i] = argv[i + 1];
+  return quantos;
 }
 
 void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {

@@ -73,7 +73,8 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
   }
 }
 
-std::vector<std::string> HospedeiroNativo::argumentos(int, char **) const {
+std::size_t HospedeiroNativo::argumentos(int, char **, std::string_view *destino,
+                                         std::size_t n) const {
   // A missing floppy or CD must produce an error code, not a dialog box that
   // blocks a batch run. Whatever the caller asked for (a test runner's
   // SEM_NOGPFAULTERRORBOX, say) is kept.
@@ -84,10 +85,14 @@ std::vector<std::string> HospedeiroNativo::argumentos(int, char **) const {
   // rather than by CommandLineToArgvW, which ends the program's name at a
   // closing quote and ends a quoted part at a doubled quote, and whose DLL
   // would load the windowing libraries at every start.
-  std::vector<std::string> argumentos;
+  // The UTF-8 text is kept here for the views handed out, until the next call.
+  static std::vector<std::string> argumentos;
+  argumentos.clear();
   for (const std::wstring &a : divide_linha_de_comando(GetCommandLineW()))
     argumentos.push_back(para_utf8(a.data(), a.size()));
-  return argumentos;
+  for (std::size_t i = 0; i < argumentos.size() && i < n; ++i)
+    destino[i] = argumentos[i];
+  return argumentos.size();
 }
 
 void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {

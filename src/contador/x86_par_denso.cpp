@@ -1,0 +1,57 @@
+// The pair prefilter at the avx512_denso level (contador.h): the loop of
+// nucleo_par.inc with AVX2's 32-byte operations everywhere (on the
+// processors this level is for, AVX-512's mask forms of them made the sparse
+// loop slower) and AVX-512's wide ones where it slides over a dense stretch.
+// Both sets are compiled under the AVX-512 target, the AVX2 ones still as
+// AVX2 instructions. A file of its own: in x86_ocorrencias.cpp the third
+// copy of the loop changed how the compiler inlined the other two.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include <immintrin.h>
+
+#include "alvo_avx512.h"
+#include "nucleos.h"
+#include "par.h"
+
+QUORVEX_INICIO_AVX512
+
+namespace {
+namespace avx512_denso {
+namespace largo {
+#include "vetor_avx512.inc"
+} // namespace largo
+namespace curto {
+#include "vetor_avx2.inc"
+} // namespace curto
+using curto::algum;
+using curto::ambos;
+using curto::bits_altos;
+using curto::bits_de_64;
+using curto::espalha;
+using curto::iguais;
+using curto::largura;
+using curto::le;
+using curto::Vetor;
+using curto::zeros;
+using largo::bits_largo;
+using largo::compara_largo;
+using largo::desliza;
+using largo::desloca_largo;
+using largo::espalha_largo;
+using largo::junta_largo;
+using largo::Largo;
+using largo::largura_larga;
+using largo::le_largo;
+using largo::meio_largo;
+
+#include "nucleo_par.inc"
+} // namespace avx512_denso
+} // namespace
+
+Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+  return avx512_denso::conta_par(texto, plano, folga);
+}
+
+QUORVEX_FIM_AVX512
