@@ -122,9 +122,9 @@ ab20b=$(printf 'ab%.0s' $(seq 20))b
 for nucleos in 2 1; do
   prefixo=""
   [ "$nucleos" = 1 ] && prefixo="taskset -c 0"
-  PREFIXO=$prefixo mede "near miss in (ab)^500 b, $nucleos core(s)" "$ab500b" aaabababababababababa rg cat
-  PREFIXO=$prefixo mede "near miss in (ab)^400 b, $nucleos core(s)" "$ab400b" babababababababababaa rg cat
-  PREFIXO=$prefixo mede "(ab)^20 b in abab..., $nucleos core(s)" "$ab" "$ab20b" rg cat
+  PREFIXO=$prefixo mede "near miss in (ab)^500 b, $nucleos core(s)" "$ab500b" aaabababababababababa cat
+  PREFIXO=$prefixo mede "near miss in (ab)^400 b, $nucleos core(s)" "$ab400b" babababababababababaa cat
+  PREFIXO=$prefixo mede "(ab)^20 b in abab..., $nucleos core(s)" "$ab" "$ab20b" cat
 done
 # Cold: the file comes from the disk. Dropping the page cache needs root.
 frio="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
