@@ -170,14 +170,16 @@ std::string periodico(std::string_view unidade, std::size_t tamanho, std::string
 // that the prefilter's pair is in place at every other start (or every
 // ninth) but the word itself only where a copy is planted. Long enough for
 // the pair, then the wide plan, to hand over at the default budget: a text of
-// period 2 stops the pair only; one of period 9, with the word's odd byte
-// where the wide plan does not look, stops both, and Two-Way counts the rest.
+// period 2 stops the pair only; one of period 9 with a long word whose odd
+// byte lies near its end, where the wide plan does not look, stops both
+// (each false candidate costs a compare of hundreds of bytes), and Two-Way
+// counts the rest.
 std::vector<Caso> quase_iguais() {
-  const std::string quase = "aaabababababababababa";               // 21 bytes
-  const std::string borda = "aab" + repete("ab", 9) + "aab";       // border "aab"
-  const std::string p41 = repete("ab", 20) + "b";                  // (ab)^20 b
-  const std::string nove = "abcdefghi";                            // period 9
-  const std::string em_nove = repete(nove, 3).replace(22, 1, "a"); // odd byte at 22
+  const std::string quase = "aaabababababababababa";                 // 21 bytes
+  const std::string borda = "aab" + repete("ab", 9) + "aab";         // border "aab"
+  const std::string p41 = repete("ab", 20) + "b";                    // (ab)^20 b
+  const std::string nove = "abcdefghi";                              // period 9
+  const std::string em_nove = repete(nove, 60).replace(530, 1, "a"); // odd byte at 530
   const std::string unidade_500 = repete("ab", 500) + "b", unidade_400 = repete("ab", 400) + "b";
   return {
       {periodico(unidade_500, 40000, quase, {7, 20000, 39979}), quase},
@@ -185,7 +187,7 @@ std::vector<Caso> quase_iguais() {
       {periodico(unidade_400, 40000, borda, {3001, 3022, 3043, 31000}), borda},
       {periodico("ab", 40000, p41, {100, 141, 25000}), p41},
       {periodico(unidade_400, 40000), "ababababababababababbab"},
-      {periodico(nove, 90000, em_nove, {9, 36, 60001, 89973}), em_nove},
+      {periodico(nove, 90000, em_nove, {9, 549, 60001, 89460}), em_nove},
   };
 }
 
@@ -427,7 +429,8 @@ std::vector<Entrega> entregas() {
       {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, true, false},
       // The pair fitted to "abab" takes the word's "bb": never in place.
       {"ab_repeated_and_a_longer_word", q[3].texto, q[3].palavra, false, false},
-      // The word's odd byte lies where neither plan looks: Two-Way's text.
+      // The word's odd byte lies where neither plan looks, hundreds of bytes
+      // into it: Two-Way's text.
       {"period_9_near_miss", q[5].texto, q[5].palavra, true, true},
       // Two letters at random: the pair is in place at a quarter of the starts,
       // all eight bytes at one in 256.

@@ -97,11 +97,15 @@ constexpr uint64_t custo_falso = 96;
 // the pair where neither finds candidates, so the pair hands over to it once
 // false candidates cost more than that, about one every fifty bytes.
 constexpr uint64_t permitido_par = 2;
-// The wide plan's allowance: Two-Way costs from 0.3 ns a byte on periodic
-// text to 6 on random text of two letters, where its shifts are short and
-// its branches unpredictable; handing over at one false candidate every
-// twelve bytes (0.5 ns a byte) keeps both sides of that near the faster.
-constexpr uint64_t permitido_amplo = 8;
+// The wide plan's allowance. Two-Way costs from 0.3 ns a byte on periodic
+// text to 4-7 on text of two letters at random, where its shifts are short
+// and its branches unpredictable, while the wide plan's false candidates,
+// dearer than the pair's (15-20 ns where they fall at random: more compares
+// pass, then miss), cannot be d bytes apart for any period d whose break it
+// compares, so they are rarely more than one in six bytes. Handing over only
+// past one in two (3 ns a byte charged) leaves Two-Way the texts that repeat
+// with a longer period, where it is fast, and keeps it off random ones.
+constexpr uint64_t permitido_amplo = 48;
 
 // A long word's wide plan: the same pair and six more bytes that text
 // repeating with a short period cannot all hold (par.cpp). Where the pair
