@@ -252,12 +252,13 @@ BENCHMARK_CAPTURE(conta, pontas_comuns, prosa_ascii, " quixote e")->Apply(niveis
 BENCHMARK_CAPTURE(conta, so_bytes_comuns, prosa_ascii, "e e e e e e e e")->Apply(so_avx2);
 BENCHMARK_CAPTURE(conta, binario_12, binario, "abbabaabbbab")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, binario_24, binario, "abbabaabbbababbabbaababa")->Apply(niveis);
-// Its head matches at every other start, its end never: the prefilter hands
-// over to Two-Way.
+// Its head matches at every other start, its end never: the pair hands over
+// to the wide plan, which compares the word's "aa".
 BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababababaa")
     ->Apply(niveis);
 // Breaks the text's period in the middle, where the pair does not look: every
-// third start is a candidate whose head matches, so Two-Way takes over.
+// third start is a candidate whose head matches, so the pair hands over; the
+// wide plan compares where the period breaks.
 BENCHMARK_CAPTURE(conta, periodo_quebrado, abc_periodico, "abcabcabcabcabcacbabcabcabcabcabc")
     ->Apply(niveis);
 // Near misses (the quase_* rows): what a false candidate costs the pair, and

@@ -25,7 +25,7 @@ class PalavraPreparada {
 public:
   // The word is copied. `nivel` is clamped to nivel_detectado(); `folga` is
   // what the pair prefilter may spend on false candidates before handing
-  // over to Two-Way (tests make it 0 to force the hand-over).
+  // over (tests make it 0 to force the hand-over early).
   explicit PalavraPreparada(std::string_view palavra, Nivel nivel = nivel_detectado(),
                             uint64_t folga = folga_padrao);
   // The plan points into the word's own bytes: never copied or moved.

@@ -5,8 +5,8 @@
 // Occurrences: the empty word counts characters plus one; a word longer than
 // the text cannot occur; one byte is a plain count; longer words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
-// as on periodic or adversarial text) Two-Way counts the rest of the text,
-// so every input is counted in linear time.
+// as on periodic or adversarial text) a long word's wide plan, then Two-Way,
+// count the rest of the text, so every input is counted in linear time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

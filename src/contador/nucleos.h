@@ -18,7 +18,7 @@ constexpr std::size_t adiante = 2048;
 
 // What a pair kernel returns: what it found (achados.h), and where it
 // stopped because false candidates cost too much (SIZE_MAX if it did not).
-// The front hands the rest of the text to Two-Way.
+// The front hands the rest of the text on (to the wide plan, or Two-Way).
 struct Parcial : Achados {
   std::size_t desistiu;
 };

@@ -6,7 +6,8 @@
 // here turns such a mask into counted, non-overlapping matches, verifying
 // candidates when the mask is not exact and keeping the cost of false ones
 // under a budget (the folga); past it the kernel stops and the front hands
-// the rest to Two-Way. Everything is plain C++ so that it inlines into the
+// the rest on: a long word's pair to its wide plan (amplo, below), that plan
+// to Two-Way. Everything is plain C++ so that it inlines into the
 // vector kernels whatever their target.
 #pragma once
 
@@ -161,7 +162,8 @@ inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t pro
 
 // Consumes the candidates of the 64 starts from `base` (bit k = start
 // base+k), leftmost first. Returns false when verification has cost more than
-// the prefilter is allowed; r.desistiu then says where Two-Way must resume.
+// the prefilter is allowed; r.desistiu then says where the next method must
+// resume.
 inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
   if (p.exata) {
     if (mascara == ~uint64_t(0)) {
@@ -189,8 +191,8 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
     } else if (r.gasto > r.folga + p.permitido * uint64_t(c)) {
-      // False candidates now cost more than a linear scan would: from here
-      // on Two-Way, which no input can slow down.
+      // False candidates now cost more than the next method would: from
+      // here on the wide plan, or Two-Way, which no input can slow down.
       r.desistiu = c;
       return false;
     }
