@@ -138,6 +138,27 @@ const std::string &abc_periodico() {
   return s;
 }
 
+// "ab" repeated with one more 'b' every 1001 or 801 bytes: a word that
+// differs from it in a byte or two is a near miss at every other start.
+const std::string &ab500b() {
+  static const std::string s = [] {
+    std::string r;
+    for (int k = 0; k < 500; ++k)
+      r += "ab";
+    return periodico(r + "b");
+  }();
+  return s;
+}
+const std::string &ab400b() {
+  static const std::string s = [] {
+    std::string r;
+    for (int k = 0; k < 400; ++k)
+      r += "ab";
+    return periodico(r + "b");
+  }();
+  return s;
+}
+
 using Fonte = const std::string &(*)();
 
 // The size of the streaming buffer: a run counts each part right after
@@ -231,14 +252,25 @@ BENCHMARK_CAPTURE(conta, pontas_comuns, prosa_ascii, " quixote e")->Apply(niveis
 BENCHMARK_CAPTURE(conta, so_bytes_comuns, prosa_ascii, "e e e e e e e e")->Apply(so_avx2);
 BENCHMARK_CAPTURE(conta, binario_12, binario, "abbabaabbbab")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, binario_24, binario, "abbabaabbbababbabbaababa")->Apply(niveis);
-// Its head matches at every other start, its end never: the prefilter hands
-// over to Two-Way.
+// Its head matches at every other start, its end never: the pair hands over
+// to the wide plan, which compares the word's "aa".
 BENCHMARK_CAPTURE(conta, quase_periodica, ab_periodico, "abababababababababababababaa")
     ->Apply(niveis);
 // Breaks the text's period in the middle, where the pair does not look: every
-// third start is a candidate whose head matches, so Two-Way takes over.
+// third start is a candidate whose head matches, so the pair hands over; the
+// wide plan compares where the period breaks.
 BENCHMARK_CAPTURE(conta, periodo_quebrado, abc_periodico, "abcabcabcabcabcacbabcabcabcabcabc")
     ->Apply(niveis);
+// Near misses (the quase_* rows): what a false candidate costs the pair, and
+// what the wide plan and Two-Way cost where they take over.
+BENCHMARK_CAPTURE(conta, quase_ab500b, ab500b, "aaabababababababababa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, quase_ab400b, ab400b, "babababababababababaa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, quase_ab20b_em_ab, ab_periodico,
+                  "ababababababababababababababababababababb")
+    ->Apply(niveis);
+BENCHMARK_CAPTURE(conta, quase_binario_21, binario, "abbabaabbbababbabbaab")->Apply(niveis);
+BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_quase_ab500b, ab500b, "aaabababababababababa")
+    ->Unit(benchmark::kMillisecond);
 // The end-to-end benchmark's text and words (bench/executa.sh).
 BENCHMARK_CAPTURE(conta, pt_e, portugues, "e")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pt_ma, portugues, "ma")->Apply(niveis);

@@ -37,7 +37,12 @@ p300=$dados/p300-$tamanho.txt
 trezentos=$(printf 'abcdefghij%.0s' $(seq 30))
 [ -s "$ab" ] || { yes ab | tr -d '\n' | head -c "$tamanho" >"$ab.tmp" && mv "$ab.tmp" "$ab"; }
 [ -s "$p300" ] || { yes "$trezentos" | tr -d '\n' | head -c "$tamanho" >"$p300.tmp" && mv "$p300.tmp" "$p300"; }
-cat "$texto" "$letras" "$ab" "$p300" >/dev/null # into the page cache
+# Near misses: "ab" repeated with one more 'b' every 1001 or 801 bytes.
+ab500b=$dados/ab500b-$tamanho.txt
+ab400b=$dados/ab400b-$tamanho.txt
+[ -s "$ab500b" ] || { yes "$(printf 'ab%.0s' $(seq 500))b" | tr -d '\n' | head -c "$tamanho" >"$ab500b.tmp" && mv "$ab500b.tmp" "$ab500b"; }
+[ -s "$ab400b" ] || { yes "$(printf 'ab%.0s' $(seq 400))b" | tr -d '\n' | head -c "$tamanho" >"$ab400b.tmp" && mv "$ab400b.tmp" "$ab400b"; }
+cat "$texto" "$letras" "$ab" "$p300" "$ab500b" "$ab400b" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
 resultados=$(mktemp -d)
@@ -112,6 +117,15 @@ PREFIXO="taskset -c 0" mede "aaa in only a, one core" "$letras" aaa cat
 mede "common first and last bytes" "$texto" "e de e" rg grep cat
 mede "start-up, 1 KiB file" "$pequeno" melancia rg cat
 PREFIXO="taskset -c 0" mede "rare word, one core" "$texto" xilofone rg cat
+# Near misses: a false candidate at every other start for the pair.
+ab20b=$(printf 'ab%.0s' $(seq 20))b
+for nucleos in 2 1; do
+  prefixo=""
+  [ "$nucleos" = 1 ] && prefixo="taskset -c 0"
+  PREFIXO=$prefixo mede "near miss in (ab)^500 b, $nucleos core(s)" "$ab500b" aaabababababababababa cat
+  PREFIXO=$prefixo mede "near miss in (ab)^400 b, $nucleos core(s)" "$ab400b" babababababababababaa cat
+  PREFIXO=$prefixo mede "(ab)^20 b in abab..., $nucleos core(s)" "$ab" "$ab20b" cat
+done
 # Cold: the file comes from the disk. Dropping the page cache needs root.
 frio="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 runs_frio=${RUNS_FRIO:-3}

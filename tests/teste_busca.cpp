@@ -20,6 +20,8 @@
 
 #include "comum.h"
 #include "contador/caminhos.h"
+#include "contador/nucleos.h"
+#include "contador/par.h"
 #include "hospedeiro/hospedeiro.h"
 #include "referencia.h"
 
@@ -155,6 +157,41 @@ std::string aleatorio(std::mt19937_64 &gerador, std::string_view alfabeto, std::
   return s;
 }
 
+// `unidade` repeated to `tamanho` bytes, with `palavra` written over it at
+// each of `onde` (a planted match, or one that overlaps the next).
+std::string periodico(std::string_view unidade, std::size_t tamanho, std::string_view palavra = {},
+                      std::initializer_list<std::size_t> onde = {}) {
+  std::string t = repete(unidade, tamanho / unidade.size() + 1).substr(0, tamanho);
+  for (const std::size_t i : onde)
+    t.replace(i, palavra.size(), palavra);
+  return t;
+}
+
+// Near misses: the word differs from a periodic text in a byte or two, so
+// that the prefilter's pair is in place at every other start (or every
+// ninth) but the word itself only where a copy is planted. Long enough for
+// the pair, then the wide plan, to hand over at the default budget: a text of
+// period 2 stops the pair only; one of period 9 with a long word whose odd
+// byte lies near its end, where the wide plan does not look, stops both
+// (each false candidate costs a compare of hundreds of bytes), and Two-Way
+// counts the rest.
+std::vector<Caso> quase_iguais() {
+  const std::string quase = "aaabababababababababa";                 // 21 bytes
+  const std::string borda = "aab" + repete("ab", 9) + "aab";         // border "aab"
+  const std::string p41 = repete("ab", 20) + "b";                    // (ab)^20 b
+  const std::string nove = "abcdefghi";                              // period 9
+  const std::string em_nove = repete(nove, 60).replace(530, 1, "a"); // odd byte at 530
+  const std::string unidade_500 = repete("ab", 500) + "b", unidade_400 = repete("ab", 400) + "b";
+  return {
+      {periodico(unidade_500, 40000, quase, {7, 20000, 39979}), quase},
+      {periodico(unidade_400, 40000, quase, {5000, 5021, 5042}), quase},
+      {periodico(unidade_400, 40000, borda, {3001, 3022, 3043, 31000}), borda},
+      {periodico("ab", 40000, p41, {100, 141, 25000}), p41},
+      {periodico(unidade_400, 40000), "ababababababababababbab"},
+      {periodico(nove, 90000, em_nove, {9, 549, 60001, 89460}), em_nove},
+  };
+}
+
 std::vector<Caso> adversarios() {
   const std::string a500 = std::string(500, 'a');
   std::mt19937_64 gerador(7);
@@ -204,6 +241,8 @@ std::vector<Caso> adversarios() {
       {"ção", ""},
       {"\xE2\x82\x41", ""},
   };
+  for (Caso &q : quase_iguais())
+    c.push_back(std::move(q));
   return c;
 }
 
@@ -279,6 +318,22 @@ TEST_P(Busca, LongTextsOfVaryingDensity) {
   }
 }
 
+// A clean stretch of every length, then near misses with matches among
+// them: with no budget the prefilter hands over at the first few false
+// candidates, so the hand-over falls at every offset from a block's start and
+// at every distance from a match; with the default one, further on.
+TEST_P(Busca, NearMissesAfterACleanStretchOfEveryLength) {
+  const std::string quase = "aaabababababababababa";
+  const std::string borda = "aab" + repete("ab", 9) + "aab";
+  const std::string unidade = repete("ab", 60) + "b";
+  for (std::size_t k = 0; k <= 140; ++k) {
+    const std::size_t a = k % 29, b = 3 * k % 61;
+    confere(std::string(k, 'x') + periodico(unidade, 2500, quase, {a, 400 + b, 2400}), quase,
+            k % 5);
+    confere(std::string(k, 'x') + periodico(unidade, 2500, borda, {a, a + 21, 900 + b}), borda, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryPath, Busca, testing::ValuesIn(caminhos()), nome_do_caso<Caminho>);
 
 // Where the last match ends: a count that goes on in the next buffer starts
@@ -335,6 +390,92 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(niveis_deste_cpu()),
+                         nome_do_caso<NivelNomeado>);
+
+// Which method counts which stretch: the level's pair kernel, run as the
+// front runs it (with the plan fitted to the text), and from where it hands
+// over, the same kernel with the word's wide plan.
+Parcial nucleo(Nivel nivel, std::string_view texto, const PlanoPar &plano) {
+  switch (nivel) {
+#if defined(__x86_64__) || defined(_M_X64)
+  case Nivel::avx512:
+    return conta_par_avx512(texto, plano, folga_padrao);
+  case Nivel::avx2:
+    return conta_par_avx2(texto, plano, folga_padrao);
+  case Nivel::sse2:
+    return conta_par_sse2(texto, plano, folga_padrao);
+#endif
+  default:
+    return conta_par_escalar(texto, plano, folga_padrao);
+  }
+}
+
+struct Entrega {
+  std::string nome;
+  std::string texto, palavra;
+  bool par_desiste, amplo_desiste; // whether the pair, then the wide plan, hand over
+};
+
+std::vector<Entrega> entregas() {
+  std::mt19937_64 gerador(31337);
+  const std::vector<Caso> q = quase_iguais();
+  std::string prosa = aleatorio(gerador, "abcdefghijklmnopqrstuvwxyz     ", 200000);
+  prosa.replace(123456, 15, "quixotescamente");
+  std::string binario = aleatorio(gerador, "ab", 200000);
+  binario.replace(77777, 21, q[0].palavra);
+  return {
+      // The pair is in place at every other start; the wide plan's bytes
+      // include two one apart that differ ("aa"), never in place in "abab".
+      {"period_2_near_miss", q[0].texto, q[0].palavra, true, false},
+      {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, true, false},
+      // The pair fitted to "abab" takes the word's "bb": never in place.
+      {"ab_repeated_and_a_longer_word", q[3].texto, q[3].palavra, false, false},
+      // The word's odd byte lies where neither plan looks, hundreds of bytes
+      // into it: Two-Way's text.
+      {"period_9_near_miss", q[5].texto, q[5].palavra, true, true},
+      // Two letters at random: the pair is in place at a quarter of the starts,
+      // all eight bytes at one in 256.
+      {"random_two_letters", binario, q[0].palavra, true, false},
+      // Where the pair is rare the charge never adds up.
+      {"prose_like_letters", prosa, "quixotescamente", false, false},
+  };
+}
+
+class Entregas : public testing::TestWithParam<NivelNomeado> {};
+
+TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
+  for (const Entrega &e : entregas()) {
+    SCOPED_TRACE(e.nome);
+    const std::string_view texto = e.texto;
+    const PlanoPar plano =
+        planeja_par_no_texto(e.palavra, tem_borda(e.palavra), texto.substr(0, 65536));
+    ASSERT_TRUE(tem_amplo(plano));
+    const Parcial par = nucleo(GetParam().nivel, texto, plano);
+    ASSERT_EQ(par.desistiu != SIZE_MAX, e.par_desiste) << "pair stopped at " << par.desistiu;
+    // Counts from a prefix, then hands the rest on: both together must be the
+    // whole count, wherever the hand-over fell.
+    const int64_t esperado = ocorrencias_ingenuas(texto, e.palavra);
+    if (!e.par_desiste) {
+      EXPECT_EQ(par.total, esperado);
+      continue;
+    }
+    // A false candidate is charged what it costs, so near misses at every
+    // other start stop the pair within its budget, not far into the text.
+    EXPECT_LT(par.desistiu, std::size_t(16384));
+    EXPECT_EQ(par.total, ocorrencias_ingenuas(texto.substr(0, par.desistiu), e.palavra));
+    const std::string_view resto = texto.substr(par.desistiu);
+    const Parcial largo = nucleo(GetParam().nivel, resto, amplo(plano));
+    ASSERT_EQ(largo.desistiu != SIZE_MAX, e.amplo_desiste)
+        << "wide plan stopped at " << largo.desistiu;
+    if (!e.amplo_desiste) {
+      EXPECT_EQ(par.total + largo.total, esperado);
+    }
+    // And the front, which chains them and Two-Way, counts them all.
+    EXPECT_EQ(conta_par(texto, e.palavra, GetParam().nivel), esperado);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(niveis_deste_cpu()),
                          nome_do_caso<NivelNomeado>);
 
 // A prepared word refits its pair plan to the byte counts of the first

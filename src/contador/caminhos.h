@@ -46,8 +46,8 @@ int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nive
 
 // One-byte words: a plain count of the byte.
 int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel);
-// Words of two or more bytes: packed-pair prefilter, Two-Way for the rest of
-// the text once the prefilter stops paying.
+// Words of two or more bytes: packed-pair prefilter, then for the rest of
+// the text once it stops paying a long word's wide plan, then Two-Way.
 int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel,
                   uint64_t folga = folga_padrao);
 // Character counts as conta_caracteres defines them.

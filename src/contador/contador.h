@@ -33,8 +33,8 @@ public:
   // which may be as long as the system allows): they must outlive it.
   // `nivel` is clamped to the level the word's count runs best at on this
   // processor (niveis_para, in caminhos.h); `folga` is what the pair
-  // prefilter may spend on false candidates before handing over to Two-Way
-  // (tests make it 0 to force the hand-over). What the preparation needs
+  // prefilter may spend on false candidates before handing over (tests make
+  // it 0 to force the hand-over early). What the preparation needs
   // while it runs (the failure function that gives the period, four bytes
   // per byte of the word) comes from `host`, the native one unless given;
   // when the host refuses it the word is not prepared: preparada() is

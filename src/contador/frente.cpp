@@ -5,8 +5,8 @@
 // Occurrences: the empty word counts characters plus one; a word longer than
 // the text cannot occur; one byte is a plain count; longer words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
-// as on periodic or adversarial text) Two-Way counts the rest of the text,
-// so every input is counted in linear time.
+// as on periodic or adversarial text) a long word's wide plan, then Two-Way,
+// count the rest of the text, so every input is counted in linear time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -99,31 +99,50 @@ int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
   return conta_byte_escalar(texto, alvo);
 }
 
+Parcial nucleo_par(Nivel nivel, std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+#if QUORVEX_X86
+  if (nivel == Nivel::avx512)
+    return conta_par_avx512(texto, plano, folga);
+  if (nivel == Nivel::avx512_denso)
+    return conta_par_avx512_denso(texto, plano, folga);
+  if (nivel == Nivel::avx2)
+    return conta_par_avx2(texto, plano, folga);
+  if (nivel == Nivel::sse2)
+    return conta_par_sse2(texto, plano, folga);
+#endif
+  (void)nivel;
+  return conta_par_escalar(texto, plano, folga);
+}
+
+// What the rest of the text from `desde` holds, added to what was found
+// before it. A prefilter stops at a false candidate, so nothing before
+// `desde` is left to count and no match found so far reaches past it.
+void acrescenta(Achados &a, std::size_t desde, const Achados &resto) {
+  a.total += resto.total;
+  if (resto.total)
+    a.proximo = desde + resto.proximo;
+}
+
 Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, const PlanoPar &plano,
                const Fatoracao &fatoracao, uint64_t folga) {
   if (palavra.size() > texto.size())
     return {};
-  Parcial parcial;
-#if QUORVEX_X86
-  if (nivel == Nivel::avx512)
-    parcial = conta_par_avx512(texto, plano, folga);
-  else if (nivel == Nivel::avx512_denso)
-    parcial = conta_par_avx512_denso(texto, plano, folga);
-  else if (nivel == Nivel::avx2)
-    parcial = conta_par_avx2(texto, plano, folga);
-  else if (nivel == Nivel::sse2)
-    parcial = conta_par_sse2(texto, plano, folga);
-  else
-#endif
-    parcial = conta_par_escalar(texto, plano, folga);
-  (void)nivel;
-  if (parcial.desistiu == SIZE_MAX)
-    return {parcial.total, parcial.proximo};
-  // The prefilter stopped paying at `desistiu`: nothing before it is left
-  // to count, and no match found so far reaches past it.
-  const Achados resto = conta_duas_vias(texto.substr(parcial.desistiu), palavra, fatoracao);
-  return {parcial.total + resto.total,
-          resto.total ? parcial.desistiu + resto.proximo : parcial.proximo};
+  Parcial parcial = nucleo_par(nivel, texto, plano, folga);
+  Achados a{parcial.total, parcial.proximo};
+  std::size_t desde = parcial.desistiu;
+  if (desde == SIZE_MAX)
+    return a;
+  // Too many false candidates for the pair: a long word goes on with its
+  // wide plan, and only where that too stops paying does Two-Way take over.
+  if (tem_amplo(plano)) {
+    parcial = nucleo_par(nivel, texto.substr(desde), amplo(plano), folga);
+    acrescenta(a, desde, parcial);
+    if (parcial.desistiu == SIZE_MAX)
+      return a;
+    desde += parcial.desistiu;
+  }
+  acrescenta(a, desde, conta_duas_vias(texto.substr(desde), palavra, fatoracao));
+  return a;
 }
 
 int64_t caracteres_em(Nivel nivel, std::string_view texto) {

@@ -18,14 +18,15 @@ constexpr std::size_t adiante = 2048;
 
 // What a pair kernel returns: what it found (achados.h), and where it
 // stopped because false candidates cost too much (SIZE_MAX if it did not).
-// The front hands the rest of the text to Two-Way.
+// The front hands the rest of the text on (to the wide plan, or Two-Way).
 struct Parcial : Achados {
   std::size_t desistiu;
 };
 
-// Bytes the pair prefilter may spend verifying false candidates, on top of a
-// few bytes per byte scanned, before it hands the rest of the text to
-// Two-Way. Tests pass 0 to make the hand-over happen early and often.
+// What the pair prefilter may spend verifying false candidates (in the
+// units of custo_falso, par.h: about 4 us), on top of an allowance per byte
+// scanned, before it hands the rest of the text on. Tests pass 0 to make the
+// hand-over happen early and often.
 constexpr uint64_t folga_padrao = uint64_t(1) << 16;
 
 struct PlanoPar;

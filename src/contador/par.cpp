@@ -6,6 +6,7 @@
 // byte counts of that text, the rank only breaking ties (planeja_par_no_texto).
 #include "par.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 
@@ -46,6 +47,36 @@ std::size_t segunda(std::string_view palavra, std::size_t primeira, const Rarida
   return melhor;
 }
 
+// The six more bytes a long word's wide plan compares (amplo, par.h), after
+// the pair in pos[0..1]. Near misses come from text that repeats with a short
+// period where the word does not: for each period d from 1 the first two
+// bytes d apart that differ in the word are taken, since text with period d
+// cannot hold both, so no start in such a stretch is a candidate. Whatever
+// is left is filled with bytes spread over the word. At most 16 periods are
+// tried, each a scan of the word: linear in its length.
+void mais_bytes(std::string_view palavra, std::size_t *pos) {
+  const std::size_t m = palavra.size();
+  std::size_t k = 2;
+  const auto junta = [&](std::size_t i) {
+    if (k < maximo_exata && std::find(pos, pos + k, i) == pos + k)
+      pos[k++] = i;
+  };
+  for (std::size_t d = 1; d <= 16 && d < m && k + 2 <= maximo_exata; ++d)
+    for (std::size_t j = d; j < m; ++j)
+      if (palavra[j] != palavra[j - d]) {
+        junta(j - d);
+        junta(j);
+        break;
+      }
+  // The ends, then halves, quarters, eighths...: once the step is below one
+  // byte every position has been offered, and the word has more than eight.
+  junta(m - 1);
+  junta(0);
+  for (std::size_t partes = 2; k < maximo_exata; partes *= 2)
+    for (std::size_t q = 1; q < partes && k < maximo_exata; q += 2)
+      junta((m - 1) * q / partes);
+}
+
 PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto) {
   PlanoPar p{};
   p.w = reinterpret_cast<const Byte *>(palavra.data());
@@ -56,13 +87,18 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
   p.nc = p.exata ? int(p.m) : 2;
   p.pos[0] = mais_rara(palavra, posto);
   p.pos[1] = segunda(palavra, p.pos[0], posto);
-  for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
-    if (i != p.pos[0] && i != p.pos[1])
-      p.pos[k++] = i;
-  for (int k = 0; k < p.nc; ++k)
+  if (p.exata) {
+    for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
+      if (i != p.pos[0] && i != p.pos[1])
+        p.pos[k++] = i;
+  } else {
+    mais_bytes(palavra, p.pos);
+  }
+  for (std::size_t k = 0; k < std::min(p.m, maximo_exata); ++k)
     p.byte[k] = p.w[p.pos[k]];
   p.sem_borda = p.exata && !com_borda;
-  for (std::size_t d = 0; p.exata && d < p.m; ++d)
+  p.permitido = permitido_par;
+  for (std::size_t d = 0; p.exata && d < std::min(p.m, maximo_exata); ++d)
     p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
   return p;
 }

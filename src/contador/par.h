@@ -6,7 +6,8 @@
 // here turns such a mask into counted, non-overlapping matches, verifying
 // candidates when the mask is not exact and keeping the cost of false ones
 // under a budget (the folga); past it the kernel stops and the front hands
-// the rest to Two-Way. Everything is plain C++ so that it inlines into the
+// the rest on: a long word's pair to its wide plan (amplo, below), that plan
+// to Two-Way. Everything is plain C++ so that it inlines into the
 // vector kernels whatever their target.
 #pragma once
 
@@ -30,7 +31,8 @@ struct PlanoPar {
   const Byte *w;
   std::size_t m;
   // The bytes the prefilter compares, by offset in the word: the whole word
-  // when it is short, otherwise its two rarest bytes.
+  // when it is short, otherwise its two rarest bytes (nc = 2). A long word
+  // keeps six more in the rest of the arrays, for its wide plan (amplo).
   int nc;
   std::size_t pos[maximo_exata];
   Byte byte[maximo_exata];
@@ -43,6 +45,9 @@ struct PlanoPar {
   // matches, by offset of the first allowed start: a division saved per block
   // on runs such as "aa" in "aaaa...".
   uint8_t passos[maximo_exata];
+  // What the kernel may spend per byte of text on false candidates before it
+  // hands over (see custo_falso): the pair's allowance, or the wide plan's.
+  uint64_t permitido;
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -80,14 +85,42 @@ template <class T> inline T carrega(const Byte *p) {
   return v;
 }
 
-// What a false candidate costs the prefilter, in bytes scanned: roughly a
-// branch miss and a short compare. With the allowance below the prefilter
-// keeps going up to about one false candidate every two bytes, where it is
-// still faster than Two-Way (measured on random two-letter text).
-constexpr uint64_t custo_falso = 8;
-// Cost allowed per byte of text passed. Any constant keeps the whole count
-// linear: the prefilter's work is bounded by it before Two-Way takes over.
-constexpr uint64_t permitido_por_byte = 4;
+// The charge for false candidates, in sixteenths of a nanosecond as measured
+// on x86-64 at a few GHz (bench/bench_busca.cpp, the quase_* rows): a false
+// candidate costs the vector kernels about 1.6 ns where they fall in a
+// pattern (periodic text), but about 6 ns where they fall at random, since
+// then the branches on the mask and on the compare miss; the charge is the
+// latter, as nothing tells the two apart. One more byte of a long compare is
+// about a sixteenth. Any allowance per byte keeps the count linear: the
+// prefilter's work is bounded by it before the next method takes over.
+constexpr uint64_t custo_falso = 96;
+// The pair's allowance: the wide plan scans about 0.1 ns a byte slower than
+// the pair where neither finds candidates, so the pair hands over to it once
+// false candidates cost more than that, about one every fifty bytes.
+constexpr uint64_t permitido_par = 2;
+// The wide plan's allowance. Two-Way costs from 0.3 ns a byte on periodic
+// text to 4-7 on text of two letters at random, where its shifts are short
+// and its branches unpredictable, while the wide plan's false candidates,
+// dearer than the pair's (15-20 ns where they fall at random: more compares
+// pass, then miss), cannot be d bytes apart for any period d whose break it
+// compares, so they are rarely more than one in six bytes. Handing over only
+// past one in two (3 ns a byte charged) leaves Two-Way the texts that repeat
+// with a longer period, where it is fast, and keeps it off random ones.
+constexpr uint64_t permitido_amplo = 48;
+
+// A long word's wide plan: the same pair and six more bytes that text
+// repeating with a short period cannot all hold (par.cpp). Where the pair
+// alone lets through too many false candidates, near misses on periodic
+// text above all, the front goes on with this plan before it resorts to
+// Two-Way: eight compares per start cost more than two where candidates are
+// rare, far less than a branch and a verification per false candidate.
+inline bool tem_amplo(const PlanoPar &p) { return !p.exata && p.nc < int(maximo_exata); }
+inline PlanoPar amplo(const PlanoPar &p) {
+  PlanoPar a = p;
+  a.nc = int(maximo_exata);
+  a.permitido = permitido_amplo;
+  return a;
+}
 
 // Whether the word is at `t`. Short words are compared with two overlapping
 // loads each way; long ones check their head before the full compare. A miss
@@ -103,7 +136,7 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
     }
     igual = std::memcmp(t + 16, w + 16, m - 16) == 0;
     if (!igual)
-      gasto += custo_falso + m;
+      gasto += custo_falso + m - 16;
     return igual;
   }
   if (m >= 8)
@@ -129,7 +162,8 @@ inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t pro
 
 // Consumes the candidates of the 64 starts from `base` (bit k = start
 // base+k), leftmost first. Returns false when verification has cost more than
-// the prefilter is allowed; r.desistiu then says where Two-Way must resume.
+// the prefilter is allowed; r.desistiu then says where the next method must
+// resume.
 inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
   if (p.exata) {
     if (mascara == ~uint64_t(0)) {
@@ -156,9 +190,9 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       ++r.total;
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
-    } else if (r.gasto > r.folga + permitido_por_byte * uint64_t(c)) {
-      // False candidates now cost more than a linear scan would: from here
-      // on Two-Way, which no input can slow down.
+    } else if (r.gasto > r.folga + p.permitido * uint64_t(c)) {
+      // False candidates now cost more than the next method would: from
+      // here on the wide plan, or Two-Way, which no input can slow down.
       r.desistiu = c;
       return false;
     }
