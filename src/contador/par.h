@@ -43,6 +43,18 @@ struct PlanoPar {
   // matches, by offset of the first allowed start: a division saved per block
   // on runs such as "aa" in "aaaa...".
   uint8_t passos[maximo_exata];
+  // For an exact word with a border, what its overlaps allow. Two of its
+  // occurrences may lie d < m apart only where d is a period of the word
+  // (bit d of `sobreposicoes`). In a chain of candidates `periodo` (p, the
+  // smallest period) apart, as in a run of "aaaa" or "ababab", the greedy
+  // matches are every `passo`-th byte, the smallest multiple of p not under
+  // m; `cadeia` has a bit at every multiple of p, to read such a chain off a
+  // mask. `inverso_passo` divides by the stride with a multiply.
+  uint8_t periodo;
+  uint8_t sobreposicoes;
+  uint8_t passo;
+  uint32_t inverso_passo;
+  uint64_t cadeia;
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -127,6 +139,42 @@ inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t pro
   return salto >= 64 ? 0 : mascara & (~uint64_t(0) << salto);
 }
 
+// The greedy matches of an exact word with a border among the 64 starts from
+// `base` whose candidates are `mascara`, none before r.proximo. Where no two
+// candidates are close enough to overlap (most text, and "aba" in "aab..."),
+// every one is a match. Otherwise the candidates are taken a chain at a
+// time: from the first one, the candidates p apart that follow it without a
+// gap hold the word at one phase (any candidate between two of them would
+// make a period smaller than p), and greedy keeps every passo-th byte of the
+// chain, so the chain is counted by arithmetic. A run of spaces, of "a" or of
+// "ab" costs a few operations per chain, not per match.
+inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+  mascara = apos_proximo(mascara, base, r.proximo);
+  if (mascara == 0)
+    return;
+  uint64_t perto = 0;
+  for (unsigned d = p.sobreposicoes; d; d &= d - 1)
+    perto |= mascara & (mascara >> __builtin_ctz(d));
+  if (perto == 0) {
+    r.total += __builtin_popcountll(mascara);
+    r.proximo = base + std::size_t(63 - __builtin_clzll(mascara)) + p.m;
+    return;
+  }
+  do {
+    const std::size_t a = std::size_t(__builtin_ctzll(mascara));
+    // The first multiple of p past a that is not a candidate bounds the
+    // chain; when every one up to the block's end is, the chain runs on
+    // into the next block, which goes on from r.proximo.
+    const uint64_t falta = ~(mascara >> a) & p.cadeia;
+    const std::size_t z =
+        falta ? std::size_t(__builtin_ctzll(falta)) : (63 / p.periodo + 1) * p.periodo;
+    const std::size_t n = (z + p.passo - 1) * p.inverso_passo >> 16; // ceil(z / passo)
+    r.total += int64_t(n);
+    r.proximo = base + a + (n - 1) * p.passo + p.m;
+    mascara = apos_proximo(mascara, base, r.proximo);
+  } while (mascara);
+}
+
 // Consumes the candidates of the 64 starts from `base` (bit k = start
 // base+k), leftmost first. Returns false when verification has cost more than
 // the prefilter is allowed; r.desistiu then says where Two-Way must resume.
@@ -142,11 +190,7 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       r.proximo = s + k * p.m;
       return true;
     }
-    for (mascara = apos_proximo(mascara, base, r.proximo); mascara;
-         mascara = apos_proximo(mascara, base, r.proximo)) {
-      ++r.total;
-      r.proximo = base + std::size_t(__builtin_ctzll(mascara)) + p.m;
-    }
+    consome_cadeias(p, r, mascara, base);
     return true;
   }
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
