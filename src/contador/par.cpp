@@ -74,6 +74,12 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
     p.inverso_passo = (uint32_t(1) << 16) / p.passo + 1;
     for (std::size_t k = 0; k < 64; k += p.periodo)
       p.cadeia |= uint64_t(1) << k;
+    for (std::size_t k = 0; k < 64; k += p.passo)
+      p.marcos |= uint64_t(1) << k;
+    p.cadeias_soltas = true;
+    for (std::size_t d = 1; d < p.m; ++d)
+      if ((p.sobreposicoes >> d & 1) && d % p.periodo != 0)
+        p.cadeias_soltas = false;
   }
   return p;
 }

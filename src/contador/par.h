@@ -55,6 +55,12 @@ struct PlanoPar {
   uint8_t passo;
   uint32_t inverso_passo;
   uint64_t cadeia;
+  // Whether every overlap is a multiple of p ("aa", "    ", "aba", "abab";
+  // not "aabaa", whose occurrences may lie 3 or 4 apart). Then two chains
+  // never come within m of each other, and `marcos` (a bit at every multiple
+  // of passo) picks the matches of every chain in a block without a branch.
+  bool cadeias_soltas;
+  uint64_t marcos;
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -132,7 +138,8 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
 }
 
 // Clears the mask bits of starts already covered by the last match.
-inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t proximo) {
+[[gnu::always_inline]] inline uint64_t apos_proximo(uint64_t mascara, std::size_t base,
+                                                    std::size_t proximo) {
   if (proximo <= base)
     return mascara;
   const std::size_t salto = proximo - base;
@@ -148,7 +155,8 @@ inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t pro
 // make a period smaller than p), and greedy keeps every passo-th byte of the
 // chain, so the chain is counted by arithmetic. A run of spaces, of "a" or of
 // "ab" costs a few operations per chain, not per match.
-inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+[[gnu::always_inline]] inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                                   std::size_t base) {
   mascara = apos_proximo(mascara, base, r.proximo);
   if (mascara == 0)
     return;
@@ -175,10 +183,43 @@ inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara, std
   } while (mascara);
 }
 
+// The same count without a branch per chain, for a word whose chains never
+// meet (cadeias_soltas). Two occurrences kp apart (kp < m) make the stretch
+// between them p-periodic, so the starts p apart in between are candidates
+// too: a chain is a run of candidates p apart with no gap, and two chains lie
+// at least m apart. Filling the p - 1 bytes between neighbours of a chain
+// makes each chain a run of set bits; a run that starts on a multiple of
+// passo plus t has its matches exactly on the bits of marcos << t within it,
+// and adding its start bit to the mask carries through the run alone, which
+// marks the run. (Starts before r.proximo are cleared first, so a chain
+// that comes on from the block before begins at its next match.)
+[[gnu::always_inline]] inline void consome_soltas(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                                  std::size_t base) {
+  mascara = apos_proximo(mascara, base, r.proximo);
+  uint64_t cheio = mascara;
+  const uint64_t vizinhos = mascara & (mascara >> p.periodo);
+  for (std::size_t q = 1; q < p.periodo; ++q)
+    cheio |= vizinhos << q;
+  const uint64_t inicios = cheio & ~(cheio << 1);
+  uint64_t escolhidos = 0;
+  for (std::size_t t = 0; t < p.passo; ++t) {
+    const uint64_t marcos = p.marcos << t;
+    const uint64_t corridas = ((cheio + (inicios & marcos)) ^ cheio) & cheio;
+    escolhidos |= corridas & marcos;
+  }
+  escolhidos &= mascara;
+  r.total += __builtin_popcountll(escolhidos);
+  if (escolhidos)
+    r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+}
+
 // Consumes the candidates of the 64 starts from `base` (bit k = start
-// base+k), leftmost first. Returns false when verification has cost more than
+// base+k), leftmost first. (Forced inline, with the helpers above: a copy
+// out of line would be the one built for the baseline target, with no
+// popcount instruction, and a call per block.) Returns false when verification has cost more than
 // the prefilter is allowed; r.desistiu then says where Two-Way must resume.
-inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+[[gnu::always_inline]] inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                           std::size_t base) {
   if (p.exata) {
     if (mascara == ~uint64_t(0)) {
       // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
@@ -190,7 +231,10 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       r.proximo = s + k * p.m;
       return true;
     }
-    consome_cadeias(p, r, mascara, base);
+    if (p.cadeias_soltas)
+      consome_soltas(p, r, mascara, base);
+    else
+      consome_cadeias(p, r, mascara, base);
     return true;
   }
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
