@@ -207,7 +207,6 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
     const uint64_t corridas = ((cheio + (inicios & marcos)) ^ cheio) & cheio;
     escolhidos |= corridas & marcos;
   }
-  escolhidos &= mascara;
   r.total += __builtin_popcountll(escolhidos);
   if (escolhidos)
     r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
