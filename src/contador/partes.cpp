@@ -68,10 +68,11 @@ std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
 }
 
 // The window a part keeps after its leading periodic run, for a word with a
-// border: the last stride of the run and as far past its end as the head
+// border: the run's last m bytes (a match that starts before them lies in
+// the run, where it is arithmetic) and as far past its end as the head
 // reaches past the word.
 std::size_t janela_para(const PalavraPreparada &palavra, std::size_t alem) {
-  return palavra.com_borda() ? 2 * palavra.tamanho() + alem : 0;
+  return palavra.com_borda() ? palavra.tamanho() + alem : 0;
 }
 
 // The first j < n with a[j] != b[j], or n: a memcmp a stretch at a time,
@@ -198,7 +199,7 @@ void ContagemDeParte::recebe(std::size_t n) {
     const std::size_t g = primeira_diferenca(w.data(), w.data() + p, w.size() - p);
     const uint64_t antes = resumo_.lidos - guardados_; // offset of w in the part
     const uint64_t fim = antes + g + p;
-    const std::size_t recuo = 2 * palavra_.tamanho();
+    const std::size_t recuo = palavra_.tamanho();
     if (janela_maxima_ > 0 && fim >= recuo) {
       resumo_.corrida = fim;
       resumo_.inicio_janela = fim - recuo;
