@@ -31,8 +31,13 @@
 // difference in the head. If not (periodic text: aa in aaaa...), and the
 // part repeats with the word's period throughout (the count notes this as
 // it goes, comparing each buffer with the p bytes before it), the true
-// chain's count from p follows by arithmetic (junta_periodica). Otherwise
-// the part is counted again from p, exactly: the caller reads it once more.
+// chain's count from p follows by arithmetic (junta_periodica). If it
+// repeats only up to a glitch (a run of "a" ended by a "b"), both chains
+// follow by arithmetic up to there and are counted on over a window the
+// part kept past it, where they meet; a window that reaches the part's end
+// gives the true chain's count and tail outright (junta_pela_corrida).
+// Otherwise the part is counted again from p, exactly: the caller reads it
+// once more.
 //
 // The empty word. The part's own decoding took its leading continuation
 // bytes as one character each. Decoding T and then the head, step by step,
