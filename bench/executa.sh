@@ -42,6 +42,24 @@ ab500b=$dados/ab500b-$tamanho.txt
 ab400b=$dados/ab400b-$tamanho.txt
 [ -s "$ab500b" ] || { yes "$(printf 'ab%.0s' $(seq 500))b" | tr -d '\n' | head -c "$tamanho" >"$ab500b.tmp" && mv "$ab500b.tmp" "$ab500b"; }
 [ -s "$ab400b" ] || { yes "$(printf 'ab%.0s' $(seq 400))b" | tr -d '\n' | head -c "$tamanho" >"$ab400b.tmp" && mv "$ab400b.tmp" "$ab400b"; }
+# Words with a border in the texts users count them in: indented source
+# (two and four spaces), runs of 1 to 60 "a" each ended by a "b", "aab"
+# repeated, "ab" repeated with a "c" every 64 KiB, and only "a" with a "b"
+# two bytes before the end of every part the tool cuts the file into on this
+# machine (so that every part is entered one byte in).
+recuado=$dados/recuado-$tamanho.txt
+corridas=$dados/corridas-$tamanho.txt
+aab=$dados/aab-$tamanho.txt
+abc=$dados/ab-c64k-$tamanho.txt
+partes=$(( $(nproc) * 16 < 256 ? $(nproc) * 16 : 256 ))
+partes=$(( tamanho / 8388608 < partes ? tamanho / 8388608 : partes ))
+passo=$(( tamanho / (partes > 0 ? partes : 1) / 65536 * 65536 ))
+fim_de_parte=$dados/fim-de-parte-$passo-$tamanho.txt
+gera_se_falta "$recuado" recuado "$tamanho"
+gera_se_falta "$corridas" corridas "$tamanho"
+gera_se_falta "$aab" periodo "$tamanho" aab
+gera_se_falta "$abc" periodo "$tamanho" ab 65536 c
+gera_se_falta "$fim_de_parte" fim_de_parte "$tamanho" "$passo"
 cat "$texto" "$letras" "$ab" "$p300" "$ab500b" "$ab400b" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
@@ -119,12 +137,19 @@ mede "start-up, 1 KiB file" "$pequeno" melancia rg cat
 PREFIXO="taskset -c 0" mede "rare word, one core" "$texto" xilofone rg cat
 # Near misses: a false candidate at every other start for the pair.
 ab20b=$(printf 'ab%.0s' $(seq 20))b
-for nucleos in 2 1; do
-  prefixo=""
-  [ "$nucleos" = 1 ] && prefixo="taskset -c 0"
-  PREFIXO=$prefixo mede "near miss in (ab)^500 b, $nucleos core(s)" "$ab500b" aaabababababababababa cat
-  PREFIXO=$prefixo mede "near miss in (ab)^400 b, $nucleos core(s)" "$ab400b" babababababababababaa cat
-  PREFIXO=$prefixo mede "(ab)^20 b in abab..., $nucleos core(s)" "$ab" "$ab20b" cat
+for prefixo in "" "taskset -c 0"; do
+  nucleos=${prefixo:+, one core}
+  PREFIXO=$prefixo mede "near miss in (ab)^500 b$nucleos" "$ab500b" aaabababababababababa cat
+  PREFIXO=$prefixo mede "near miss in (ab)^400 b$nucleos" "$ab400b" babababababababababaa cat
+  PREFIXO=$prefixo mede "(ab)^20 b in abab...$nucleos" "$ab" "$ab20b" cat
+  # Words with a border in runs.
+  cat "$recuado" "$corridas" "$aab" "$abc" "$fim_de_parte" >/dev/null
+  PREFIXO=$prefixo mede "two spaces, indented text$nucleos" "$recuado" "  " cat
+  PREFIXO=$prefixo mede "four spaces, indented text$nucleos" "$recuado" "    " cat
+  PREFIXO=$prefixo mede "aa in runs of 1-60 a$nucleos" "$corridas" aa cat
+  PREFIXO=$prefixo mede "aba in aab...$nucleos" "$aab" aba cat
+  PREFIXO=$prefixo mede "aba in ab..., c per 64 KiB$nucleos" "$abc" aba cat
+  PREFIXO=$prefixo mede "aa, b before each part end$nucleos" "$fim_de_parte" aa cat
 done
 # Cold: the file comes from the disk. Dropping the page cache needs root.
 frio="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
@@ -136,7 +161,7 @@ else
   echo "cold-file row skipped: dropping the page cache needs root" >&2
 fi
 
-printf '\n%-34s %12s %10s %10s %10s %10s %14s\n' case count quorvex "vs rg" "vs grep" "vs cat" "sd q / sd cat"
+printf '\n%-40s %12s %10s %10s %10s %10s %14s\n' case count quorvex "vs rg" "vs grep" "vs cat" "sd q / sd cat"
 while read -r linha; do
   nome=${linha% *}
   n=${linha##* }
@@ -149,7 +174,7 @@ while read -r linha; do
       c = ("cat" in med) ? sprintf("%.2f", q / med["cat"]) : "-"
       if ("wc -m" in med) g = sprintf("%.2f (wc -m)", q / med["wc -m"])
       d = ("cat" in sd && sd["cat"] > 0) ? sprintf("%.2f", sd["quorvex"] / sd["cat"]) : "-"
-      printf "%-34s %12s %9.3fs %10s %10s %10s %14s\n", nome, n, q, r, g, c, d
+      printf "%-40s %12s %9.3fs %10s %10s %10s %14s\n", nome, n, q, r, g, c, d
     }' "$resultados/$nome.csv"
 done <"$resultados/contagens"
 echo

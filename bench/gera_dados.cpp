@@ -2,10 +2,18 @@
 //   gera_dados texto BYTES   Portuguese-like text with accents; the rare word
 //                            "xilofone" about once per MiB
 //   gera_dados letra BYTES C one byte repeated
+//   gera_dados recuado BYTES indented source text: lines indented by four
+//                            spaces a level, single spaces between tokens
+//   gera_dados corridas BYTES runs of 1 to 60 "a", each ended by a "b"
+//   gera_dados periodo BYTES P [K C]  P repeated, with byte C in place of
+//                            every K-th byte (a glitch in periodic text)
+//   gera_dados fim_de_parte BYTES K  only "a", but a "b" two bytes before
+//                            every multiple of K (where the parts end)
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "texto_portugues.h"
@@ -23,6 +31,64 @@ int main(int argc, char **argv) {
     }
   };
   uint64_t escritos = 0;
+  // A small fixed generator, so that every machine writes the same bytes.
+  uint64_t semente = 88172645463325252ull;
+  auto sorteia = [&](uint64_t n) {
+    semente ^= semente << 13;
+    semente ^= semente >> 7;
+    semente ^= semente << 17;
+    return semente % n;
+  };
+  auto ate_o_fim = [&](auto &&proximo) {
+    while (escritos < total) {
+      std::string w = proximo();
+      if (escritos + w.size() > total)
+        w.resize(total - escritos);
+      saida += w;
+      escritos += w.size();
+      despeja(false);
+    }
+    despeja(true);
+    return 0;
+  };
+  if (std::strcmp(argv[1], "recuado") == 0) {
+    static const char *const fichas[] = {
+        "if",   "(x", "==", "0)",    "return", "valor;",       "for",       "int", "i",   "=",
+        "i++)", "{",  "}",  "total", "+=",     "conta(texto,", "palavra);", "//",  "the", "count"};
+    uint64_t nivel = 0;
+    return ate_o_fim([&] {
+      nivel = sorteia(4) == 0 ? sorteia(7) : nivel;
+      std::string linha(4 * nivel, ' ');
+      for (uint64_t k = 0, n = 1 + sorteia(8); k < n; ++k)
+        linha += std::string(k ? " " : "") + fichas[sorteia(std::size(fichas))];
+      return linha + "\n";
+    });
+  }
+  if (std::strcmp(argv[1], "corridas") == 0)
+    return ate_o_fim([&] { return std::string(1 + sorteia(60), 'a') + "b"; });
+  if (std::strcmp(argv[1], "periodo") == 0 && argc > 3) {
+    const std::string p = argv[3];
+    const uint64_t k = argc > 5 ? std::strtoull(argv[4], nullptr, 10) : 0;
+    return ate_o_fim([&] {
+      std::string w;
+      while (w.size() < 4096)
+        w += p;
+      for (uint64_t i = 0; k && i < w.size(); ++i)
+        if ((escritos + i + 1) % k == 0)
+          w[i] = argv[5][0];
+      return w;
+    });
+  }
+  if (std::strcmp(argv[1], "fim_de_parte") == 0 && argc > 3) {
+    const uint64_t k = std::strtoull(argv[3], nullptr, 10);
+    return ate_o_fim([&] {
+      std::string w(4096, 'a');
+      for (uint64_t i = 0; i < w.size(); ++i)
+        if ((escritos + i + 2) % k == 0)
+          w[i] = 'b';
+      return w;
+    });
+  }
   if (std::strcmp(argv[1], "letra") == 0) {
     const char c = argc > 3 ? argv[3][0] : 'a';
     for (; escritos < total; ++escritos) {

@@ -400,6 +400,8 @@ Parcial nucleo(Nivel nivel, std::string_view texto, const PlanoPar &plano) {
 #if defined(__x86_64__) || defined(_M_X64)
   case Nivel::avx512:
     return conta_par_avx512(texto, plano, folga_padrao);
+  case Nivel::avx512_denso:
+    return conta_par_avx512_denso(texto, plano, folga_padrao);
   case Nivel::avx2:
     return conta_par_avx2(texto, plano, folga_padrao);
   case Nivel::sse2:
@@ -476,6 +478,92 @@ TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(niveis_deste_cpu()),
+
+// Words that overlap themselves, in runs of their own periodic extension
+// (a run of spaces, of "a", of "abab..."): the kernels count such runs a
+// chain at a time. Every run length and every start around the 64-byte
+// blocks and the 16 KiB stretches, ended by every kind of glitch (a foreign
+// byte, or one of the word's own that shifts the phase), against the plain
+// greedy scan, and every level against the portable one.
+const std::string_view palavras_com_borda[] = {"aa",    "aaa",   "aba",    "abab",    "  ",
+                                               "    ",  "--",    "==",     "00",      "\t\t",
+                                               "aabaa", "abaab", "abaaba", "aaaaaaaa"};
+
+// The word's smallest period, by the definition: the least d with
+// w[i] = w[i + d] wherever both exist.
+std::size_t periodo_ingenuo(std::string_view w) {
+  std::size_t d = 1;
+  while (d < w.size() && w.substr(d) != w.substr(0, w.size() - d))
+    ++d;
+  return d;
+}
+
+// `n` bytes of the word's periodic extension, from phase `fase`.
+std::string extensao(std::string_view w, std::size_t fase, std::size_t n) {
+  const std::size_t p = periodo_ingenuo(w);
+  std::string s(n, '\0');
+  for (std::size_t i = 0; i < n; ++i)
+    s[i] = w[(fase + i) % p];
+  return s;
+}
+
+class Corridas : public testing::TestWithParam<NivelNomeado> {
+protected:
+  void confere(std::string_view texto, std::string_view palavra) {
+    const Achados a = PalavraPreparada(palavra, GetParam().nivel).conta(texto);
+    const Achados portatil = PalavraPreparada(palavra, Nivel::escalar).conta(texto);
+    ASSERT_EQ(a.total, ocorrencias_ingenuas(texto, palavra))
+        << "word \"" << palavra << "\", text of " << texto.size();
+    ASSERT_EQ(a.proximo, fim_da_ultima(texto, palavra)) << "word \"" << palavra << "\"";
+    ASSERT_EQ(a.total, portatil.total);
+  }
+};
+
+TEST_P(Corridas, RunsOfEveryLengthAtEveryStartAroundBlocks) {
+  for (const std::string_view palavra : palavras_com_borda) {
+    const std::string glitches[] = {"x", std::string(1, palavra[0]), std::string(1, palavra.back()),
+                                    "xx"};
+    for (std::size_t inicio = 0; inicio < 70; inicio += 3)
+      for (std::size_t n = 1; n <= 140; ++n) {
+        const std::string &g = glitches[(inicio + n) % std::size(glitches)];
+        const std::string texto = std::string(inicio, '.') + extensao(palavra, n % 3, n) + g +
+                                  extensao(palavra, 0, 200 - n) + g + extensao(palavra, 1, n);
+        confere(texto, palavra);
+      }
+  }
+}
+
+// Runs that cross the 16 KiB stretches in which the kernels judge density,
+// and long runs with one glitch per 64 KiB or per few bytes.
+TEST_P(Corridas, LongRunsAcrossStretchesWithGlitches) {
+  for (const std::string_view palavra : palavras_com_borda) {
+    for (const std::size_t corte : {16383, 16384, 16385, 16390, 32768 + 63, 65536 - 1}) {
+      std::string texto = extensao(palavra, 0, 140000);
+      texto[corte] = 'x';
+      texto[corte + 65536] = palavra[0];
+      confere(texto, palavra);
+    }
+  }
+}
+
+// Random runs of random lengths and phases, glued by random glitches, long
+// enough to switch the kernels between their sparse and dense loops.
+TEST_P(Corridas, RandomRunsAndGlitches) {
+  std::mt19937_64 gerador(271828);
+  for (int volta = 0; volta < 60; ++volta) {
+    const std::string_view palavra = palavras_com_borda[gerador() % std::size(palavras_com_borda)];
+    const std::string alfabeto = std::string(palavra) + "x";
+    std::string texto;
+    const std::size_t maximo = 1 + gerador() % 300;
+    while (texto.size() < 40000) {
+      texto += extensao(palavra, gerador() % 8, 1 + gerador() % maximo);
+      texto += aleatorio(gerador, alfabeto, 1 + gerador() % 3);
+    }
+    confere(texto, palavra);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Corridas, testing::ValuesIn(niveis_deste_cpu()),
                          nome_do_caso<NivelNomeado>);
 
 // A prepared word refits its pair plan to the byte counts of the first

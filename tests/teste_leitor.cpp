@@ -296,9 +296,10 @@ TEST(Mudanca, ShrinksBelowACutThenGrowsBack) {
   EXPECT_EQ(r.total, 0);
 }
 
-// A word with a border over periodic text, cut where the chains cannot meet:
-// the part is read a second time, and if the file has shrunk by then the
-// run ends where that second read did.
+// A word with a border over periodic text, cut where the chains cannot meet
+// within what the part kept (no bytes past its head, and none past its
+// periodic run): the part is read a second time, and if the file has shrunk
+// by then the run ends where that second read did.
 TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
   for (const uint64_t fim_na_releitura : {uint64_t(500), uint64_t(300)}) {
     SCOPED_TRACE(fim_na_releitura);
@@ -321,14 +322,53 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
     Divisao d = divisao_miuda();
     d.alinhamento = 1;
     d.buffer = 1000;
-    d.alem = 8;
+    d.alem = 0;
     d.partes_por_processador = 1;
-    f.processadores = 2; // parts [0, 250) and [250, end): the chain enters at 251
+    f.processadores = 2; // parts [0, 250) and [250, end): the chain enters at 252
     const PalavraPreparada palavra("aaa");
     const Leitura r = le_e_conta(f.host, "f", palavra, d);
     EXPECT_TRUE(relendo);
     EXPECT_EQ(r.falha, Falha::nenhuma);
     EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo.substr(0, fim_na_releitura), "aaa"));
+  }
+}
+
+// Only "a", but a "b" two bytes before every part's end, word "aa": the
+// chain from the file's start enters every part one byte in, and the
+// part's own chain (from its first byte) stays apart from it to the "b".
+// The join follows both by arithmetic up to the "b" and they meet right
+// after it: every byte is read once, on two threads or one.
+TEST(Releitura, GlitchBeforeEveryPartEndReadsEachByteOnce) {
+  for (const unsigned processadores : {1u, 2u, 4u}) {
+    SCOPED_TRACE(processadores);
+    ArquivoFeito f;
+    f.processadores = processadores;
+    Divisao d = divisao_miuda();
+    d.limiar = 1000;
+    d.menor_parte = 400;
+    d.alinhamento = 100;
+    d.buffer = 64;
+    d.alem = 16;
+    const uint64_t tamanho = 6000;
+    const std::vector<Parte> partes = planeja_partes(tamanho, processadores, d);
+    ASSERT_EQ(partes.size() > 1, processadores > 1);
+    f.conteudo = std::string(tamanho, 'a');
+    for (std::size_t i = 0; i + 1 < partes.size(); ++i)
+      f.conteudo[partes[i].fim - 2] = 'b';
+    std::mutex trava;
+    std::vector<int> vezes(tamanho, 0);
+    f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) -> Lido {
+      const Lido l = f.le(destino, n, pos);
+      const std::lock_guard<std::mutex> guarda(trava);
+      for (std::size_t i = 0; i < l.lidos; ++i)
+        ++vezes[pos + i];
+      return l;
+    };
+    const Leitura r = le_e_conta(f.host, "f", PalavraPreparada("aa"), d);
+    EXPECT_EQ(r.falha, Falha::nenhuma);
+    EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo, "aa"));
+    for (uint64_t i = 0; i < tamanho; ++i)
+      ASSERT_EQ(vezes[i], 1) << "byte " << i << " of " << partes.size() << " parts";
   }
 }
 

@@ -5,6 +5,7 @@
 // greedy chain depends on where the previous part's chain ended), and the
 // empty word (characters, where a multi-byte or broken sequence can straddle
 // a join or a buffer's end).
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,12 +64,50 @@ INSTANTIATE_TEST_SUITE_P(
         // With a border: the true chain enters the part one byte in, the
         // part's own chain took a match there, and both meet in the head.
         Caso{"BorderChainsMeetInHead", "xxxabababxx" + xs, "aba", {4}, 5, 8, 0},
-        // Periodic text: with an odd cut the chains never meet. A part that
-        // repeats with the word's period throughout is counted from the
-        // true entry by arithmetic; one with a break anywhere is counted
-        // again from where the true chain enters it.
+        // Periodic text: with an odd cut the chains never meet in the head.
+        // A part that repeats with the word's period throughout is counted
+        // from the true entry by arithmetic; one whose leading run ends in
+        // a glitch is followed by arithmetic to the glitch and through the
+        // bytes kept after it, where the chains meet; only where they do
+        // not meet there either is it counted again from the true entry.
         Caso{"PeriodicOddCutCountedByStride", as, "aa", {201}, 16, 8, 0},
-        Caso{"PeriodicWithABreakIsCountedAgain", as + "b", "aa", {201}, 16, 8, 1},
+        Caso{"PeriodicWithABreakJoinedThroughItsRun", as + "b", "aa", {201}, 16, 8, 0},
+        Caso{"GlitchJustBeforeEveryPartEnd",
+             repete(repete("a", 98) + "ba", 5) + repete("a", 60),
+             "aa",
+             {100, 200, 300, 400, 500},
+             16,
+             8,
+             0},
+        Caso{"RunEndsInTheLastBytes", as + "b" + "a", "aa", {201}, 16, 8, 0},
+        Caso{"RunEndsJustPastTheHead",
+             repete("a", 220) + "ca" + repete("a", 50),
+             "aa",
+             {1},
+             7,
+             8,
+             0},
+        Caso{"PhaseShiftChainsMeetAfterTheGlitch",
+             repete("ab", 200) + "b" + repete("ab", 200),
+             "aba",
+             {201},
+             16,
+             8,
+             0},
+        Caso{"PhaseShiftChainsMeetLater",
+             repete("ab", 200) + "b" + repete("ab", 9) + "c" + repete("ab", 200),
+             "aba",
+             {201},
+             16,
+             8,
+             0},
+        Caso{"RunOfALongerPeriod",
+             repete("aab", 150) + "c" + repete("aab", 40),
+             "aabaa",
+             {2, 301},
+             16,
+             8,
+             -1},
         Caso{
             "PeriodicBreakInTheHeadChainsMeet", repete("a", 205) + "b" + as, "aa", {201}, 16, 8, 0},
         Caso{"PeriodicLongWordByStride", repete("abc", 300) + "a", "abcabca", {301, 602}, 32, 8, 0},
@@ -190,6 +229,46 @@ TEST(Periodicos, StretchesCountedByStride) {
           }
       }
     }
+}
+
+// Parts that start in a long run of the word's periodic extension and leave
+// it at a glitch (a foreign byte, or one of the word's own that shifts the
+// phase), cut at random places, read in random buffers, with heads from
+// none to long: the join follows the chains to the run's end by arithmetic
+// and through the window after it, and must still give the one-pass count.
+// Where the chains do meet in the window, no part is read twice.
+TEST(Corridas, PartsThatLeaveARunAtAGlitch) {
+  const std::string palavras[] = {"aa", "aaa", "aba", "abab", "  ", "    ", "aabaa", "abaaba"};
+  std::mt19937_64 gerador(16180);
+  for (int volta = 0; volta < 3000; ++volta) {
+    const std::string &w = palavras[gerador() % std::size(palavras)];
+    // A foreign byte restarts every chain at once: then no part is read
+    // twice. One of the word's own bytes may keep chains apart for a while.
+    const bool estranho = volta % 2 == 0;
+    std::size_t p = 1;
+    while (p < w.size() && w.substr(p) != w.substr(0, w.size() - p))
+      ++p;
+    std::string texto;
+    while (texto.size() < 1500) {
+      const std::size_t fase = gerador() % p, n = 1 + gerador() % 400;
+      for (std::size_t i = 0; i < n; ++i)
+        texto += w[(fase + i) % p];
+      const std::string glitches = estranho ? "x" : w + "x";
+      texto += glitches[gerador() % glitches.size()];
+    }
+    std::vector<std::size_t> cortes;
+    for (std::size_t c = 1 + gerador() % 300; c < texto.size(); c += 1 + gerador() % 500)
+      cortes.push_back(c);
+    const std::size_t buffer = 1 + gerador() % 200, alem = gerador() % 3 ? 8 : gerador() % 40;
+    const PalavraPreparada palavra(w);
+    const Simulacao s = conta_simulando(palavra, texto, cortes, buffer, alem);
+    ASSERT_EQ(s.total, ocorrencias_ingenuas(texto, w))
+        << "word \"" << w << "\", round " << volta << ", buffer " << buffer << ", head " << alem;
+    // (A head or window shorter than the word may end before they meet.)
+    if (estranho && alem >= w.size()) {
+      ASSERT_EQ(s.recontagens, 0) << "word \"" << w << "\", round " << volta;
+    }
+  }
 }
 
 } // namespace

@@ -100,6 +100,23 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
   p.permitido = permitido_par;
   for (std::size_t d = 0; p.exata && d < std::min(p.m, maximo_exata); ++d)
     p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
+  if (p.exata && com_borda) {
+    for (std::size_t d = p.m - 1; d >= 1; --d)
+      if (palavra.compare(d, p.m - d, palavra, 0, p.m - d) == 0) {
+        p.sobreposicoes |= uint8_t(1u << d);
+        p.periodo = uint8_t(d);
+      }
+    p.passo = uint8_t((p.m + p.periodo - 1) / p.periodo * p.periodo);
+    p.inverso_passo = (uint32_t(1) << 16) / p.passo + 1;
+    for (std::size_t k = 0; k < 64; k += p.periodo)
+      p.cadeia |= uint64_t(1) << k;
+    for (std::size_t k = 0; k < 64; k += p.passo)
+      p.marcos |= uint64_t(1) << k;
+    p.cadeias_soltas = true;
+    for (std::size_t d = 1; d < p.m; ++d)
+      if ((p.sobreposicoes >> d & 1) && d % p.periodo != 0)
+        p.cadeias_soltas = false;
+  }
   return p;
 }
 

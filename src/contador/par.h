@@ -48,6 +48,24 @@ struct PlanoPar {
   // What the kernel may spend per byte of text on false candidates before it
   // hands over (see custo_falso): the pair's allowance, or the wide plan's.
   uint64_t permitido;
+  // For an exact word with a border, what its overlaps allow. Two of its
+  // occurrences may lie d < m apart only where d is a period of the word
+  // (bit d of `sobreposicoes`). In a chain of candidates `periodo` (p, the
+  // smallest period) apart, as in a run of "aaaa" or "ababab", the greedy
+  // matches are every `passo`-th byte, the smallest multiple of p not under
+  // m; `cadeia` has a bit at every multiple of p, to read such a chain off a
+  // mask. `inverso_passo` divides by the stride with a multiply.
+  uint8_t periodo;
+  uint8_t sobreposicoes;
+  uint8_t passo;
+  uint32_t inverso_passo;
+  uint64_t cadeia;
+  // Whether every overlap is a multiple of p ("aa", "    ", "aba", "abab";
+  // not "aabaa", whose occurrences may lie 3 or 4 apart). Then two chains
+  // never come within m of each other, and `marcos` (a bit at every multiple
+  // of passo) picks the matches of every chain in a block without a branch.
+  bool cadeias_soltas;
+  uint64_t marcos;
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -153,18 +171,88 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
 }
 
 // Clears the mask bits of starts already covered by the last match.
-inline uint64_t apos_proximo(uint64_t mascara, std::size_t base, std::size_t proximo) {
+[[gnu::always_inline]] inline uint64_t apos_proximo(uint64_t mascara, std::size_t base,
+                                                    std::size_t proximo) {
   if (proximo <= base)
     return mascara;
   const std::size_t salto = proximo - base;
   return salto >= 64 ? 0 : mascara & (~uint64_t(0) << salto);
 }
 
+// The greedy matches of an exact word with a border among the 64 starts from
+// `base` whose candidates are `mascara`, none before r.proximo. Where no two
+// candidates are close enough to overlap (most text, and "aba" in "aab..."),
+// every one is a match. Otherwise the candidates are taken a chain at a
+// time: from the first one, the candidates p apart that follow it without a
+// gap hold the word at one phase (any candidate between two of them would
+// make a period smaller than p), and greedy keeps every passo-th byte of the
+// chain, so the chain is counted by arithmetic. A run of spaces, of "a" or of
+// "ab" costs a few operations per chain, not per match.
+[[gnu::always_inline]] inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                                   std::size_t base) {
+  mascara = apos_proximo(mascara, base, r.proximo);
+  if (mascara == 0)
+    return;
+  uint64_t perto = 0;
+  for (unsigned d = p.sobreposicoes; d; d &= d - 1)
+    perto |= mascara & (mascara >> __builtin_ctz(d));
+  if (perto == 0) {
+    r.total += __builtin_popcountll(mascara);
+    r.proximo = base + std::size_t(63 - __builtin_clzll(mascara)) + p.m;
+    return;
+  }
+  do {
+    const std::size_t a = std::size_t(__builtin_ctzll(mascara));
+    // The first multiple of p past a that is not a candidate bounds the
+    // chain; when every one up to the block's end is, the chain runs on
+    // into the next block, which goes on from r.proximo.
+    const uint64_t falta = ~(mascara >> a) & p.cadeia;
+    const std::size_t z =
+        falta ? std::size_t(__builtin_ctzll(falta)) : (63 / p.periodo + 1) * p.periodo;
+    const std::size_t n = (z + p.passo - 1) * p.inverso_passo >> 16; // ceil(z / passo)
+    r.total += int64_t(n);
+    r.proximo = base + a + (n - 1) * p.passo + p.m;
+    mascara = apos_proximo(mascara, base, r.proximo);
+  } while (mascara);
+}
+
+// The same count without a branch per chain, for a word whose chains never
+// meet (cadeias_soltas). Two occurrences kp apart (kp < m) make the stretch
+// between them p-periodic, so the starts p apart in between are candidates
+// too: a chain is a run of candidates p apart with no gap, and two chains lie
+// at least m apart. Filling the p - 1 bytes between neighbours of a chain
+// makes each chain a run of set bits; a run that starts on a multiple of
+// passo plus t has its matches exactly on the bits of marcos << t within it,
+// and adding its start bit to the mask carries through the run alone, which
+// marks the run. (Starts before r.proximo are cleared first, so a chain
+// that comes on from the block before begins at its next match.)
+[[gnu::always_inline]] inline void consome_soltas(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                                  std::size_t base) {
+  mascara = apos_proximo(mascara, base, r.proximo);
+  uint64_t cheio = mascara;
+  const uint64_t vizinhos = mascara & (mascara >> p.periodo);
+  for (std::size_t q = 1; q < p.periodo; ++q)
+    cheio |= vizinhos << q;
+  const uint64_t inicios = cheio & ~(cheio << 1);
+  uint64_t escolhidos = 0;
+  for (std::size_t t = 0; t < p.passo; ++t) {
+    const uint64_t marcos = p.marcos << t;
+    const uint64_t corridas = ((cheio + (inicios & marcos)) ^ cheio) & cheio;
+    escolhidos |= corridas & marcos;
+  }
+  r.total += __builtin_popcountll(escolhidos);
+  if (escolhidos)
+    r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+}
+
 // Consumes the candidates of the 64 starts from `base` (bit k = start
-// base+k), leftmost first. Returns false when verification has cost more than
-// the prefilter is allowed; r.desistiu then says where the next method must
-// resume.
-inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t base) {
+// base+k), leftmost first. (Forced inline, with the helpers above: a copy
+// out of line would be the one built for the baseline target, with no
+// popcount instruction, and a call per block.) Returns false when
+// verification has cost more than the prefilter is allowed; r.desistiu then
+// says where the next method must resume.
+[[gnu::always_inline]] inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara,
+                                           std::size_t base) {
   if (p.exata) {
     if (mascara == ~uint64_t(0)) {
       // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
@@ -176,11 +264,10 @@ inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara, std::size_t
       r.proximo = s + k * p.m;
       return true;
     }
-    for (mascara = apos_proximo(mascara, base, r.proximo); mascara;
-         mascara = apos_proximo(mascara, base, r.proximo)) {
-      ++r.total;
-      r.proximo = base + std::size_t(__builtin_ctzll(mascara)) + p.m;
-    }
+    if (p.cadeias_soltas)
+      consome_soltas(p, r, mascara, base);
+    else
+      consome_cadeias(p, r, mascara, base);
     return true;
   }
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {

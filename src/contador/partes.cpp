@@ -31,8 +31,13 @@
 // difference in the head. If not (periodic text: aa in aaaa...), and the
 // part repeats with the word's period throughout (the count notes this as
 // it goes, comparing each buffer with the p bytes before it), the true
-// chain's count from p follows by arithmetic (junta_periodica). Otherwise
-// the part is counted again from p, exactly: the caller reads it once more.
+// chain's count from p follows by arithmetic (junta_periodica). If it
+// repeats only up to a glitch (a run of "a" ended by a "b"), both chains
+// follow by arithmetic up to there and are counted on over a window the
+// part kept past it, where they meet; a window that reaches the part's end
+// gives the true chain's count and tail outright (junta_pela_corrida).
+// Otherwise the part is counted again from p, exactly: the caller reads it
+// once more.
 //
 // The empty word. The part's own decoding took its leading continuation
 // bytes as one character each. Decoding T and then the head, step by step,
@@ -65,6 +70,25 @@ std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
     return 8;
   const std::size_t m = palavra.tamanho();
   return m - 1 + (palavra.com_borda() ? alem + m : 0);
+}
+
+// The window a part keeps after its leading periodic run, for a word with a
+// border: the run's last m bytes (a match that starts before them lies in
+// the run, where it is arithmetic) and as far past its end as the head
+// reaches past the word.
+std::size_t janela_para(const PalavraPreparada &palavra, std::size_t alem) {
+  return palavra.com_borda() ? palavra.tamanho() + alem : 0;
+}
+
+// The first j < n with a[j] != b[j], or n: a memcmp a stretch at a time,
+// then the bytes of the stretch that differs.
+std::size_t primeira_diferenca(const char *a, const char *b, std::size_t n) {
+  std::size_t j = 0;
+  for (; j + 64 <= n && std::memcmp(a + j, b + j, 64) == 0; j += 64) {
+  }
+  while (j < n && a[j] == b[j])
+    ++j;
+  return j;
 }
 
 // The longest tail carried: m-1 bytes, or 3 for the empty word.
@@ -136,13 +160,13 @@ std::size_t memoria_do_buffer(const PalavraPreparada &palavra, std::size_t capac
 }
 
 std::size_t memoria_do_resumo(const PalavraPreparada &palavra, std::size_t alem) {
-  return cabeca_para(palavra, alem) + cauda_maxima(palavra);
+  return cabeca_para(palavra, alem) + cauda_maxima(palavra) + janela_para(palavra, alem);
 }
 
 ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, char *buffer,
                                  std::size_t capacidade, std::size_t alem)
     : palavra_(palavra), buffer_(buffer), capacidade_(std::max<std::size_t>(capacidade, 1)),
-      cabeca_maxima_(cabeca_para(palavra, alem)) {}
+      cabeca_maxima_(cabeca_para(palavra, alem)), janela_maxima_(janela_para(palavra, alem)) {}
 
 void ContagemDeParte::inicia(uint64_t inicio, char *registro) {
   registro_ = registro;
@@ -166,8 +190,31 @@ void ContagemDeParte::recebe(std::size_t n) {
   // The kept bytes reach p back, so this also compares across the buffer's
   // start; on text that does not repeat it stops within a few bytes, once.
   const std::size_t p = palavra_.periodo();
-  if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0)
+  char *janela = registro_ + cabeca_maxima_ + cauda_maxima(palavra_);
+  if (!resumo_.janela.empty() && resumo_.janela.size() < janela_maxima_) {
+    const std::size_t k = std::min(n, janela_maxima_ - resumo_.janela.size());
+    std::memcpy(janela + resumo_.janela.size(), novos, k);
+    resumo_.janela = std::string_view(janela, resumo_.janela.size() + k);
+  }
+  if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0) {
     periodica_ = false;
+    // Byte j of the part, j below the run's end, is the byte of the
+    // period's last copy, [g, g + p) of w, at the same phase. Those p bytes
+    // are compared already, so the run ends among the new ones.
+    const std::size_t g = primeira_diferenca(w.data(), w.data() + p, w.size() - p);
+    const uint64_t antes = resumo_.lidos - guardados_; // offset of w in the part
+    const uint64_t fim = antes + g + p;
+    const std::size_t recuo = palavra_.tamanho();
+    if (janela_maxima_ > 0 && fim >= recuo) {
+      resumo_.corrida = fim;
+      resumo_.inicio_janela = fim - recuo;
+      for (std::size_t i = 0; i < recuo; ++i)
+        janela[i] = w[g + (i + p - recuo % p) % p];
+      const std::size_t k = std::min(w.size() - (g + p), janela_maxima_ - recuo);
+      std::memcpy(janela + recuo, w.data() + g + p, k);
+      resumo_.janela = std::string_view(janela, recuo + k);
+    }
+  }
   const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total, periodica_);
   const std::size_t fica = periodica_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
   guardados_ = w.size() - fica;
@@ -238,12 +285,15 @@ bool Juncao::junta(const ResumoParte &parte) {
       if (estado_proprio != estado_verdadeiro) {
         if (parte.periodica)
           return junta_periodica(parte, p);
+        if (junta_pela_corrida(parte, p))
+          return true;
         reentrada_ = parte.inicio + p;
         posicao_ = reentrada_;
         tamanho_cauda_ = 0;
         return false;
+      } else {
+        total_ += verdadeira.total - propria.total;
       }
-      total_ += verdadeira.total - propria.total;
     }
   }
   total_ += parte.total;
@@ -275,6 +325,58 @@ bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
   for (std::size_t i = 0; i < tamanho_cauda_; ++i)
     cauda_[i] = w[std::size_t((corte + i - fase) % p)];
   posicao_ = parte.inicio + fim;
+  return true;
+}
+
+// A part that starts with a long periodic run, entered by the true chain at
+// `entrada`, its own chain having entered at 0: both chains are arithmetic
+// up to the run's end, as in junta_periodica, and then counted over the
+// window the part kept past it. If they are in the same state at the
+// window's end, they are the same from there on, and the part's count is
+// corrected by their difference; the glitch that ended the run usually
+// brings them together at once. A window that reaches the part's end holds
+// the true chain's whole count and its tail, met or not. False when neither
+// (the part is then read again).
+bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
+  const std::size_t m = palavra_.tamanho();
+  const std::size_t p = palavra_.periodo();
+  if (parte.janela.empty() || parte.cabeca.size() < p + m - 1 || parte.corrida < p + m - 1)
+    return false;
+  const Achados primeira = palavra_.conta(parte.cabeca.substr(0, p + m - 1));
+  if (primeira.total == 0)
+    return false;
+  const std::size_t fase = primeira.proximo - m;
+  const std::size_t passo = (m + p - 1) / p * p;
+  const uint64_t corrida = parte.corrida;
+  const uint64_t inicio = parte.inicio_janela;
+  const uint64_t fim = inicio + parte.janela.size();
+  // The count of the chain entering at `e` up to the window's end, and its
+  // state there (where it may start again, at the earliest fim - m + 1).
+  const auto segue = [&](uint64_t e, int64_t &n) {
+    const uint64_t x = e + (fase + p - e % p) % p;
+    const uint64_t k = x + m <= corrida ? (corrida - m - x) / passo + 1 : 0;
+    // No match of the chain starts between its last one in the run and
+    // the window: a later one in the run would have been counted, and one
+    // that crosses the run's end starts past inicio.
+    const uint64_t q = std::max(k ? x + (k - 1) * passo + m : e, inicio);
+    const Achados resto = palavra_.conta(parte.janela.substr(std::size_t(q - inicio)));
+    n = int64_t(k) + resto.total;
+    return std::max(resto.total ? q + resto.proximo : q, fim - (m - 1));
+  };
+  int64_t propria = 0, verdadeira = 0;
+  const uint64_t estado = segue(entrada, verdadeira);
+  if (estado == segue(0, propria)) {
+    total_ += verdadeira - propria + parte.total;
+    tamanho_cauda_ = parte.cauda.size();
+    std::memcpy(cauda_, parte.cauda.data(), tamanho_cauda_);
+  } else if (fim == parte.lidos) {
+    total_ += verdadeira;
+    tamanho_cauda_ = std::size_t(fim - estado);
+    std::memcpy(cauda_, parte.janela.data() + (estado - inicio), tamanho_cauda_);
+  } else {
+    return false;
+  }
+  posicao_ = parte.inicio + parte.lidos;
   return true;
 }
 

@@ -42,6 +42,14 @@ struct ResumoParte {
   // equals byte j + p wherever both are in it): then the join counts it
   // from any entry by arithmetic instead of reading it again.
   bool periodica = false;
+  // For a word with a border, where a part that starts periodic stops being
+  // so: its first `corrida` bytes repeat with the period, and `janela` holds
+  // its bytes from `inicio_janela` (a little before that) on. Up to there
+  // any chain of matches is arithmetic; the join follows the chains through
+  // the window, where they meet, instead of reading the part again.
+  uint64_t corrida = 0;
+  uint64_t inicio_janela = 0;
+  std::string_view janela;
 };
 
 class ContagemDeParte {
@@ -69,6 +77,7 @@ private:
   char *buffer_;
   std::size_t capacidade_;
   std::size_t cabeca_maxima_;
+  std::size_t janela_maxima_;
   // The bytes kept at the buffer's start: the carried ones, from desde_ on,
   // and before them enough of the bytes already counted that the next
   // buffer can be compared with the p bytes before it.
@@ -107,6 +116,7 @@ private:
   // Goes on counting over `bytes`, which follow posicao() in the text.
   void continua(std::string_view bytes);
   bool junta_periodica(const ResumoParte &parte, std::size_t entrada);
+  bool junta_pela_corrida(const ResumoParte &parte, std::size_t entrada);
   std::string_view cauda() const { return {cauda_, tamanho_cauda_}; }
   // Puts the tail and then `bytes` in the work area; returns them.
   std::string_view cauda_e(std::string_view bytes);
