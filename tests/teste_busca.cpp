@@ -478,6 +478,7 @@ TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(niveis_deste_cpu()),
+                         nome_do_caso<NivelNomeado>);
 
 // Words that overlap themselves, in runs of their own periodic extension
 // (a run of spaces, of "a", of "abab..."): the kernels count such runs a
