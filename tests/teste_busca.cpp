@@ -453,6 +453,8 @@ const std::string_view formas[] = {
     "\xF0\x9F\x98\x80\x80\x80",
     // Cut short, each byte on its own, at every length and lead kind.
     "\xE1\x80", "\xEF\xBF", "\xED\x9F", "\xF0\x90\x80", "\xF1\x80\x80", "\xF4\x8F\xBF",
+    // A lead cut short by ASCII, then a stray continuation.
+    "\xE4\x41\x80", "\xC3\x41\x80",
     // Ill-formed in the second byte only.
     "\xE0\x80", "\xED\xA0", "\xF0\x8F", "\xF4\x90",
     // Well-formed, for contrast.
@@ -600,14 +602,16 @@ TEST(ReferenciaCaracteres, AgreesWithTheFuzzersReference) {
 // Each form ending a few bytes either side of every boundary the kernels
 // have: a block (64 bytes), a run of the quick test (1 KiB), the stretch
 // counted from the full classes after a run failed (8 KiB from the failed
-// run: the text opens with a three-byte character so that the first run
-// fails), and the end of the text. Every level against the rule.
+// run: the text opens with a four-byte character so that the first run
+// fails), and the end of the text, in ASCII, two-byte and three-byte text.
+// Every level against the rule.
 TEST_P(Caracteres, FormsAroundEveryBoundary) {
   const std::string ascii(10000, 'a');
   const std::string dois = repete("\xC3\xA7", 5000);
+  const std::string tres = repete("\xE4\xB8\xAD", 3400);
   for (const std::string_view forma : formas)
-    for (const std::string_view abertura : {""sv, "\xE2\x82\xAC"sv})
-      for (const std::string *fundo : {&ascii, &dois})
+    for (const std::string_view abertura : {""sv, "\xF0\x9F\x98\x80"sv})
+      for (const std::string *fundo : {&ascii, &dois, &tres})
         for (const std::size_t fronteira : {64, 128, 1024, 2048, 8192})
           for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
             if (fim < abertura.size() + forma.size())
