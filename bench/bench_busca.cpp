@@ -158,6 +158,55 @@ const std::string &ab400b() {
   }();
   return s;
 }
+// Text that is not UTF-8, for the character count: the end-to-end text in
+// Windows-1252 (each U+0080..U+00FF one byte), random bytes, all 0x80, and
+// ASCII with one stray byte every 64 bytes or every KiB.
+const std::string &portugues_latin1() {
+  static const std::string s = [] {
+    const std::string &u = portugues();
+    std::string r;
+    r.reserve(u.size());
+    for (std::size_t i = 0; i < u.size(); ++i) {
+      const unsigned char b = static_cast<unsigned char>(u[i]);
+      if ((b == 0xC2 || b == 0xC3) && i + 1 < u.size())
+        r += char((b & 0x03) << 6 | (static_cast<unsigned char>(u[++i]) & 0x3F));
+      else
+        r += char(b);
+    }
+    return r;
+  }();
+  return s;
+}
+const std::string &aleatorio() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(4242);
+    std::string r(tamanho, '\0');
+    for (std::size_t i = 0; i + 8 <= r.size(); i += 8) {
+      const uint64_t x = gerador();
+      std::memcpy(&r[i], &x, 8);
+    }
+    return r;
+  }();
+  return s;
+}
+const std::string &so_80() {
+  static const std::string s(tamanho, char(0x80));
+  return s;
+}
+std::string com_perdidos(std::size_t intervalo) {
+  std::string r = prosa_ascii();
+  for (std::size_t i = intervalo / 2; i < r.size(); i += intervalo)
+    r[i] = char(0xE9);
+  return r;
+}
+const std::string &perdido_64() {
+  static const std::string s = com_perdidos(64);
+  return s;
+}
+const std::string &perdido_1k() {
+  static const std::string s = com_perdidos(1024);
+  return s;
+}
 
 using Fonte = const std::string &(*)();
 
@@ -285,6 +334,11 @@ BENCHMARK_CAPTURE(conta, posto_errado, consoantes, "zwyke kjwy")->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_latin1, portugues_latin1, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_aleatorio, aleatorio, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_80, so_80, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_perdido_64, perdido_64, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_perdido_1k, perdido_1k, "")->Apply(niveis);
 // Two-Way alone, as the prefilter's fallback runs it.
 BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_quixote, prosa_ascii, "quixote")
     ->Unit(benchmark::kMillisecond);

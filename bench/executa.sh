@@ -60,6 +60,19 @@ gera_se_falta "$corridas" corridas "$tamanho"
 gera_se_falta "$aab" periodo "$tamanho" aab
 gera_se_falta "$abc" periodo "$tamanho" ab 65536 c
 gera_se_falta "$fim_de_parte" fim_de_parte "$tamanho" "$passo"
+# The empty word on text that is not UTF-8, or only nearly: Windows-1252
+# prose, random bytes, all 0x80, ASCII with a stray byte every 64 bytes and
+# every KiB.
+latin1=$dados/latin1-$tamanho.txt
+aleatorio=$dados/aleatorio-$tamanho.txt
+oitenta=$dados/oitenta-$tamanho.txt
+perdido64=$dados/perdido64-$tamanho.txt
+perdido1k=$dados/perdido1k-$tamanho.txt
+gera_se_falta "$latin1" latin1 "$tamanho"
+gera_se_falta "$aleatorio" aleatorio "$tamanho"
+gera_se_falta "$oitenta" letra "$tamanho" $'\x80'
+gera_se_falta "$perdido64" perdido "$tamanho" 64
+gera_se_falta "$perdido1k" perdido "$tamanho" 1024
 cat "$texto" "$letras" "$ab" "$p300" "$ab500b" "$ab400b" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
@@ -123,6 +136,13 @@ mede "frequent 2-byte word" "$texto" de rg grep cat
 mede "frequent 1-byte word" "$texto" e rg grep cat
 mede "frequent 3-byte UTF-8 word" "$texto" ão rg grep cat
 mede "empty word (characters)" "$texto" "" wc cat
+cat "$latin1" "$aleatorio" "$oitenta" "$perdido64" "$perdido1k" >/dev/null
+mede "empty word, Windows-1252 prose" "$latin1" "" cat
+mede "empty word, random bytes" "$aleatorio" "" cat
+mede "empty word, all 0x80" "$oitenta" "" cat
+mede "empty word, stray byte every 64 B" "$perdido64" "" cat
+mede "empty word, stray byte every KiB" "$perdido1k" "" cat
+PREFIXO="taskset -c 0" mede "empty word, Windows-1252, one core" "$latin1" "" cat
 mede "aa in only a, $tam_h" "$letras" aa rg grep cat
 mede "a^500 b a^500 in only a" "$letras" "${quinhentos}b$quinhentos" rg grep cat
 mede "66 KiB word in only a" "$letras" "$longa" rg cat

@@ -683,6 +683,12 @@ const std::string_view formas[] = {
     "\xED\xBF\xBF", "\xF0\x80\x80\x80", "\xF0\x8F\xBF\xBF", "\xF0\x9F\x98", "\xF4\x90\x80\x80",
     "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80", "\xFE", "\xFF", "\xE2\x82\xAC\x80",
     "\xF0\x9F\x98\x80\x80\x80",
+    // Cut short, each byte on its own, at every length and lead kind.
+    "\xE1\x80", "\xEF\xBF", "\xED\x9F", "\xF0\x90\x80", "\xF1\x80\x80", "\xF4\x8F\xBF",
+    // A lead cut short by ASCII, then a stray continuation.
+    "\xE4\x41\x80", "\xC3\x41\x80",
+    // Ill-formed in the second byte only.
+    "\xE0\x80", "\xED\xA0", "\xF0\x8F", "\xF4\x90",
     // Well-formed, for contrast.
     "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
     "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF1\x80\x80\x80"};
@@ -778,7 +784,101 @@ TEST_P(Caracteres, RandomMixtures) {
   }
 }
 
+// The rule, written here from the table of well-formed byte sequences in
+// the Unicode standard (chapter 3, table 3-7), sharing nothing with the
+// tool's decoder or the fuzzers' reference: a byte starts a character
+// unless it continues a well-formed sequence.
+int64_t caracteres_pela_tabela(std::string_view s) {
+  struct Linha {
+    unsigned char de, ate; // the first byte
+    std::size_t tamanho;
+    unsigned char segundo_de, segundo_ate; // the second; later ones are 80..BF
+  };
+  static constexpr Linha tabela[] = {
+      {0x00, 0x7F, 1, 0, 0},       {0xC2, 0xDF, 2, 0x80, 0xBF}, {0xE0, 0xE0, 3, 0xA0, 0xBF},
+      {0xE1, 0xEC, 3, 0x80, 0xBF}, {0xED, 0xED, 3, 0x80, 0x9F}, {0xEE, 0xEF, 3, 0x80, 0xBF},
+      {0xF0, 0xF0, 4, 0x90, 0xBF}, {0xF1, 0xF3, 4, 0x80, 0xBF}, {0xF4, 0xF4, 4, 0x80, 0x8F}};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  int64_t caracteres = 0;
+  for (std::size_t i = 0; i < s.size(); ++caracteres) {
+    std::size_t passo = 1;
+    for (const Linha &l : tabela) {
+      if (byte(i) < l.de || byte(i) > l.ate || i + l.tamanho > s.size())
+        continue;
+      bool bem = l.tamanho == 1 || (byte(i + 1) >= l.segundo_de && byte(i + 1) <= l.segundo_ate);
+      for (std::size_t k = 2; k < l.tamanho; ++k)
+        bem = bem && byte(i + k) >= 0x80 && byte(i + k) <= 0xBF;
+      if (bem)
+        passo = l.tamanho;
+    }
+    i += passo;
+  }
+  return caracteres;
+}
+
+TEST(ReferenciaCaracteres, AgreesWithTheFuzzersReference) {
+  // The two references were written apart; they must agree before either
+  // is trusted below.
+  for (const std::string_view forma : formas)
+    for (const std::string_view fundo : {"a"sv, "\xC3\xA7"sv, "\x80"sv, ""sv}) {
+      const std::string texto = std::string(fundo) + std::string(forma) + std::string(fundo);
+      EXPECT_EQ(caracteres_pela_tabela(texto), caracteres_ingenuos(texto))
+          << testing::PrintToString(texto);
+    }
+  // A truncated sequence followed by ASCII: each of its bytes is one.
+  EXPECT_EQ(caracteres_pela_tabela("\xE1\x80"
+                                   "a"),
+            3);
+}
+
+// Each form ending a few bytes either side of every boundary the kernels
+// have: a block (64 bytes), a run of the quick test (1 KiB), the stretch
+// counted from the full classes after a run failed (8 KiB from the failed
+// run: the text opens with a four-byte character so that the first run
+// fails), and the end of the text, in ASCII, two-byte and three-byte text.
+// Every level against the rule.
+TEST_P(Caracteres, FormsAroundEveryBoundary) {
+  const std::string ascii(10000, 'a');
+  const std::string dois = repete("\xC3\xA7", 5000);
+  const std::string tres = repete("\xE4\xB8\xAD", 3400);
+  for (const std::string_view forma : formas)
+    for (const std::string_view abertura : {""sv, "\xF0\x9F\x98\x80"sv})
+      for (const std::string *fundo : {&ascii, &dois, &tres})
+        for (const std::size_t fronteira : {64, 128, 1024, 2048, 8192})
+          for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
+            if (fim < abertura.size() + forma.size())
+              continue;
+            const std::size_t inicio = fim - forma.size();
+            std::string texto = std::string(abertura) + fundo->substr(0, inicio - abertura.size()) +
+                                std::string(forma) + fundo->substr(0, 1025);
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(std::string(forma)) << " ending at " << fim);
+            for (const std::string &t : {texto, texto.substr(0, fim)}) {
+              const Copia copia(t, fim % 7);
+              ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_pela_tabela(t));
+            }
+          }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores()),
                          nome_do_caso<Contador>);
+
+// A euro sign, ASCII up to 8 KiB where a truncated or cut-short sequence
+// ends, then 1 KiB and one byte of ASCII. Each byte of the truncated
+// sequence is a character of its own: 1 + (8192 - 3 - f) + f + 1025 = 9215
+// characters, and the empty word occurs once more than that.
+TEST(Caracteres, TruncatedSequenceEndingTheFirstStretch) {
+  for (const std::string_view truncada : {"\xE1\x80"sv, "\xF0\x90\x80"sv, "\xF4\x8F\xBF"sv,
+                                          "\xEF\xBF"sv, "\xE0\xA0"sv, "\xED\x9F"sv}) {
+    const std::string texto = "\xE2\x82\xAC" + std::string(8192 - 3 - truncada.size(), 'a') +
+                              std::string(truncada) + std::string(1025, 'a');
+    for (const auto &[nome, nivel] : niveis) {
+      if (tem(nivel)) {
+        EXPECT_EQ(conta_ocorrencias(texto, "", nivel), 9216)
+            << nome << ", " << testing::PrintToString(std::string(truncada));
+      }
+    }
+  }
+}
 
 } // namespace

@@ -172,8 +172,40 @@ INSTANTIATE_TEST_SUITE_P(
         CasoCortes{"Periodic", repete("ab", 12), {"abab", "ababa", "bab", "ba"}},
         CasoCortes{"Utf8",
                    repete("\xC3\xA7\xC3\xA7x\xE2\x82\xAC\x80"s, 4),
-                   {"", "\xC3\xA7\xC3\xA7"s, "\xA7\xC3"s, "\x80"s}}),
+                   {"", "\xC3\xA7\xC3\xA7"s, "\xA7\xC3"s, "\x80"s}},
+        // Truncated, overlong, surrogate, too large and stray forms, each
+        // cut at every place by a part and by buffers down to one byte.
+        CasoCortes{"Utf8IllFormed",
+                   "\xE1\x80x\xF0\x90\x80x\xF4\x8F\xBFx\xEF\xBFx\xE0\xA0x\xED\x9Fx"
+                   "\xE0\x80\x80\xED\xA0\x80\xF4\x90\x80\x80\xF0\x8F\xBF\xBF\xC0\x80\xC1\xBF"
+                   "\xF5\x80\xFF\xBF\x80\xC2\xE2\x82\xAC\xF0\x9F\x98\x80\xC3"s,
+                   {""}}),
     nome_do_caso<CasoCortes>);
+
+// A truncated sequence in long ASCII text, with a part's end and the
+// buffers' ends around it: the part counted by the vector kernels (a failed
+// quick run at the start, the stretch after it ending near the sequence)
+// and the join must each keep every byte of it one character.
+TEST(Utf8NasJuncoes, TruncatedSequencesAroundAPartEnd) {
+  for (const std::string_view truncada :
+       {"\xE1\x80"sv, "\xF0\x90\x80"sv, "\xF4\x8F\xBF"sv, "\xEF\xBF"sv, "\xE0\xA0"sv, "\xED\x9F"sv,
+        "\xC3"sv, "\xE2\x82\xAC"sv, "\xED\xA0\x80"sv}) {
+    const std::string texto = "\xE2\x82\xAC" + std::string(8192 - 3 - truncada.size(), 'a') +
+                              std::string(truncada) + std::string(1100, 'a');
+    const int64_t esperado = ocorrencias_ingenuas(texto, "");
+    for (const Nivel nivel : {Nivel::escalar, Nivel::sse2, Nivel::avx2, Nivel::avx512}) {
+      if (nivel > nivel_detectado())
+        continue;
+      const PalavraPreparada palavra("", nivel);
+      for (std::size_t corte = 8192 - 5; corte <= 8192 + 3; ++corte)
+        for (const std::size_t buffer : {64, 1000, 4096, 8192, 1 << 16}) {
+          const Simulacao s = conta_simulando(palavra, texto, {corte}, buffer, 8);
+          ASSERT_EQ(s.total, esperado) << testing::PrintToString(std::string(truncada)) << " level "
+                                       << int(nivel) << " cut " << corte << " buffer " << buffer;
+        }
+    }
+  }
+}
 
 // The pieces a part is read in need not fill its buffer (short reads): any
 // mix of sizes gives the same count.

@@ -1,56 +1,86 @@
-// The portable character kernel: the count by byte classes, with the
-// classes computed eight bytes at a time in a 64-bit register.
+// The portable character kernel: the loop of nucleo_caracteres.inc with the
+// byte classes computed eight bytes at a time in a 64-bit register.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "caracteres.h"
 #include "nucleos.h"
 
 namespace {
 
-// The classes eight bytes at a time in a 64-bit register, for any CPU.
-struct ClassesPortateis {
-  static constexpr uint64_t alto = 0x8080808080808080u;
+namespace portatil {
 
-  static uint64_t palavra(const Byte *p) {
-    uint64_t x;
-    std::memcpy(&x, p, 8);
+constexpr uint64_t alto = 0x8080808080808080u;
+constexpr uint64_t um = 0x0101010101010101u;
+
+inline uint64_t palavra(const Byte *p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-    x = __builtin_bswap64(x); // byte k must be the k-th lowest
+  x = __builtin_bswap64(x); // byte k must be the k-th lowest
 #endif
-    return x;
-  }
-  // The top bit of each byte of `v` (others clear), gathered into 8 bits.
-  static uint64_t junta(uint64_t v) { return ((v >> 7) * 0x0102040810204080u) >> 56; }
-  // Top bit set in each byte of `v` (bytes at most 0x1E) that is not zero.
-  static uint64_t nao_zero(uint64_t v, uint64_t soma) { return (v + soma) & alto; }
+  return x;
+}
+// The top bit of each byte of `v` (others clear), gathered into 8 bits.
+inline uint64_t junta(uint64_t v) { return ((v >> 7) * 0x0102040810204080u) >> 56; }
 
-  static uint64_t altos(const Byte *p) {
-    uint64_t m = 0;
-    for (int q = 0; q < 8; ++q)
-      m |= junta(palavra(p + 8 * q) & alto) << (8 * q);
-    return m;
-  }
-  static Classes classes(const Byte *p) {
-    Classes c{};
-    for (int q = 0; q < 8; ++q) {
-      // Bit 7 of each byte of x << k is bit 7-k of the same byte.
-      const uint64_t x = palavra(p + 8 * q), b6 = x << 1, b5 = x << 2, b4 = x << 3;
-      const uint64_t baixo = x & 0x0F0F0F0F0F0F0F0Fu;
-      const uint64_t lider2 = x & b6 & ~b5 & nao_zero(x & 0x1E1E1E1E1E1E1E1Eu, 0x7E7E7E7E7E7E7E7Eu);
-      const uint64_t lider3 = x & b6 & b5 & ~b4 & nao_zero(baixo, 0x7F7F7F7F7F7F7F7Fu) &
-                              nao_zero(baixo ^ 0x0D0D0D0D0D0D0D0Du, 0x7F7F7F7F7F7F7F7Fu);
-      c.altos |= junta(x & alto) << (8 * q);
-      c.cont |= junta(x & ~b6 & alto) << (8 * q);
-      c.lider2 |= junta(lider2 & alto) << (8 * q);
-      c.lider3 |= junta(lider3 & alto) << (8 * q);
-    }
-    return c;
-  }
+// Range tests on the low seven bits of each byte, answered in its top bit.
+// `y` has each byte's top bit set, so subtracting a value under 0x80 from a
+// byte never borrows from the next.
+struct Baixos {
+  uint64_t y;
+  explicit Baixos(uint64_t x) : y(x | alto) {}
+  uint64_t ao_menos(unsigned a) const { return (y - a * um) & alto; } // low bits >= a
+  uint64_t abaixo(unsigned b) const { return ~(y - b * um) & alto; }  // low bits < b
+  uint64_t entre(unsigned a, unsigned b) const { return ao_menos(a) & abaixo(b + 1); }
 };
+
+// The 64 bytes at p; the classes are computed where they are asked for.
+struct Bloco {
+  const Byte *p;
+};
+inline Bloco le_bloco(const Byte *p) { return {p}; }
+
+// A class of the bytes 80..FF, as the range of their low seven bits.
+template <unsigned de, unsigned ate> inline uint64_t alta(const Bloco &b) {
+  uint64_t m = 0;
+  for (int q = 0; q < 8; ++q) {
+    const uint64_t x = palavra(b.p + 8 * q);
+    m |= junta(x & Baixos(x).entre(de, ate)) << (8 * q);
+  }
+  return m;
+}
+inline uint64_t altos(const Bloco &b) { return alta<0x00, 0x7F>(b); }
+inline uint64_t continuacoes(const Bloco &b) { return alta<0x00, 0x3F>(b); }
+inline uint64_t lideres2(const Bloco &b) { return alta<0x42, 0x5F>(b); }
+
+inline Classes classes(const Bloco &b) {
+  Classes c{};
+  for (int q = 0; q < 8; ++q) {
+    const uint64_t x = palavra(b.p + 8 * q);
+    const Baixos y(x);
+    const auto poe = [&](uint64_t &classe, uint64_t bits) { classe |= junta(x & bits) << (8 * q); };
+    poe(c.altos, alto);
+    poe(c.cont, y.abaixo(0x40));
+    poe(c.cont_a0, y.entre(0x20, 0x3F));
+    poe(c.cont_80, y.abaixo(0x10));
+    poe(c.lider2, y.entre(0x42, 0x5F));
+    poe(c.lider3, y.entre(0x60, 0x6F));
+    poe(c.lider4, y.entre(0x70, 0x74));
+    poe(c.e0, y.entre(0x60, 0x60));
+    poe(c.ed, y.entre(0x6D, 0x6D));
+    poe(c.f0, y.entre(0x70, 0x70));
+    poe(c.f4, y.entre(0x74, 0x74));
+  }
+  return c;
+}
+
+#include "nucleo_caracteres.inc"
+
+} // namespace portatil
 
 } // namespace
 
-int64_t conta_caracteres_escalar(std::string_view s) {
-  return conta_por_classes<ClassesPortateis>(s);
-}
+int64_t conta_caracteres_escalar(std::string_view s) { return portatil::conta_caracteres(s); }
