@@ -835,15 +835,20 @@ TEST(ReferenciaCaracteres, AgreesWithTheFuzzersReference) {
 // have: a block (64 bytes), a run of the quick test (1 KiB), the stretch
 // counted from the full classes after a run failed (8 KiB from the failed
 // run: the text opens with a four-byte character so that the first run
-// fails), and the end of the text, in ASCII, two-byte and three-byte text.
-// Every level against the rule.
+// fails), and the end of the text, in ASCII, two-byte, three-byte and
+// Windows-1252 text and in a run of continuation bytes. Every level against
+// the rule.
 TEST_P(Caracteres, FormsAroundEveryBoundary) {
   const std::string ascii(10000, 'a');
   const std::string dois = repete("\xC3\xA7", 5000);
   const std::string tres = repete("\xE4\xB8\xAD", 3400);
+  // Windows-1252 prose (no continuation byte at all) and a run of 80..BF
+  // (no lead at all): the blocks the kernel counts from two classes alone.
+  const std::string cp1252 = repete("a\xE7\xE3o ", 2000);
+  const std::string oitentas(10000, '\x80');
   for (const std::string_view forma : formas)
     for (const std::string_view abertura : {""sv, "\xF0\x9F\x98\x80"sv})
-      for (const std::string *fundo : {&ascii, &dois, &tres})
+      for (const std::string *fundo : {&ascii, &dois, &tres, &cp1252, &oitentas})
         for (const std::size_t fronteira : {64, 128, 1024, 2048, 8192})
           for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
             if (fim < abertura.size() + forma.size())
