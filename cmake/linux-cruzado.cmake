@@ -1,7 +1,11 @@
 # Shared by the Linux cross toolchains (linux-<architecture>.cmake), which set
 # QUORVEX_ALVO (the cross compiler's prefix, e.g. aarch64-linux-gnu),
 # QUORVEX_MULTIARCH (Debian's multiarch folder for that processor) and
-# QUORVEX_QEMU (qemu-user's program for it) before including this file.
+# QUORVEX_QEMU (qemu-user's program for it) before including this file, and
+# may set QUORVEX_QEMU_CPU (the processor qemu emulates, its `-cpu` value:
+# the port's baseline, so that an instruction beyond it fails the tests) and
+# QUORVEX_GTEST_FONTES (GoogleTest's sources, built for the target, where
+# Debian has no GoogleTest for it; see tests/CMakeLists.txt).
 set(CMAKE_SYSTEM_NAME Linux)
 
 set(CMAKE_C_COMPILER ${QUORVEX_ALVO}-gcc)
@@ -23,4 +27,7 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(QUORVEX_QEMU_PROGRAMA ${QUORVEX_QEMU})
 if(QUORVEX_QEMU_PROGRAMA)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${QUORVEX_QEMU_PROGRAMA})
+  if(QUORVEX_QEMU_CPU)
+    list(APPEND CMAKE_CROSSCOMPILING_EMULATOR -cpu ${QUORVEX_QEMU_CPU})
+  endif()
 endif()

@@ -87,8 +87,10 @@ struct Trabalho {
   std::atomic<std::size_t> proxima{0};
   std::atomic<std::size_t> juntadas{0};
   std::atomic<std::size_t> limite{0};
-  // Held by the one thread joining; the others leave their parts ready.
-  std::atomic<bool> juntando{false};
+  // Held by the one thread joining; the others leave their parts ready. A
+  // word-sized flag: GCC exchanges a single byte through libatomic on some
+  // processors (riscv64), which a static build does not link by itself.
+  std::atomic<unsigned> juntando{0};
   // How the run ended; written only while joining.
   Falha falha = Falha::nenhuma;
   uint32_t erro = 0;
