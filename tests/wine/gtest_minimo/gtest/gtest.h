@@ -1,9 +1,10 @@
 // The few GoogleTest macros the counter's table uses, enough to build that
 // table as a Windows program with mingw-w64, for which GoogleTest is not
-// available here. Parameterised tests only: every TEST_P of a suite runs
-// once per value of every INSTANTIATE_TEST_SUITE_P of that suite. A failed
-// ASSERT_EQ prints the case, the values, the message and the active
-// SCOPED_TRACE texts, and ends the current function as GoogleTest's does.
+// available here. Every TEST_P of a suite runs once per value of every
+// INSTANTIATE_TEST_SUITE_P of that suite, and every plain TEST once. A failed
+// check prints the case, the values, the message and the active SCOPED_TRACE
+// texts; an ASSERT_ then ends the current function as GoogleTest's does, an
+// EXPECT_ goes on.
 #pragma once
 
 #include <cstdio>
@@ -42,6 +43,19 @@ public:
 };
 
 template <class C> const C &ValuesIn(const C &valores) { return valores; }
+
+// The fixture of a plain TEST.
+class Test {
+public:
+  virtual ~Test() = default;
+  virtual void TestBody() = 0;
+};
+
+template <class T> std::string PrintToString(const T &valor) {
+  std::ostringstream s;
+  s << valor;
+  return s.str();
+}
 
 namespace interno {
 
@@ -93,6 +107,29 @@ std::string compara(const A &a, const B &b, const char *ta, const char *tb) {
   return s.str();
 }
 
+template <class A, class B>
+std::string menor(const A &a, const B &b, const char *ta, const char *tb) {
+  if (a < b)
+    return {};
+  std::ostringstream s;
+  s << ta << " < " << tb << " failed: " << a << " vs " << b;
+  return s.str();
+}
+
+inline std::string verdade(bool v, const char *texto) {
+  return v ? std::string() : std::string(texto) + " is false";
+}
+
+// The plain TESTs, by name.
+inline std::vector<std::pair<std::string, std::unique_ptr<Test> (*)()>> &simples() {
+  static std::vector<std::pair<std::string, std::unique_ptr<Test> (*)()>> v;
+  return v;
+}
+inline int registra_simples(const char *nome, std::unique_ptr<Test> (*cria)()) {
+  simples().emplace_back(nome, cria);
+  return 0;
+}
+
 template <class Suite> int registra_caso(const char *nome, std::unique_ptr<Suite> (*cria)()) {
   Registro<Suite>::casos().emplace_back(nome, cria);
   return 0;
@@ -134,6 +171,16 @@ inline int RunAllTests() {
   int aprovados = 0, reprovados = 0;
   for (auto &instancia : interno::instancias())
     instancia(aprovados, reprovados);
+  for (const auto &[nome, cria] : interno::simples()) {
+    interno::falhas_do_caso() = 0;
+    cria()->TestBody();
+    if (interno::falhas_do_caso() == 0) {
+      ++aprovados;
+    } else {
+      ++reprovados;
+      std::printf("FAIL %s\n", nome.c_str());
+    }
+  }
   std::printf("%d passed, %d failed\n", aprovados, reprovados);
   return reprovados;
 }
@@ -154,6 +201,16 @@ inline int RunAllTests() {
       });                                                                                          \
   void suite##_##nome##_Test::TestBody()
 
+#define TEST(suite, nome)                                                                          \
+  class suite##_##nome##_Test : public ::testing::Test {                                           \
+  public:                                                                                          \
+    void TestBody() override;                                                                      \
+  };                                                                                               \
+  [[maybe_unused]] const int suite##_##nome##_registro = ::testing::interno::registra_simples(     \
+      #suite "." #nome,                                                                            \
+      []() -> std::unique_ptr<::testing::Test> { return std::make_unique<suite##_##nome##_Test>(); }); \
+  void suite##_##nome##_Test::TestBody()
+
 #define INSTANTIATE_TEST_SUITE_P(prefixo, suite, valores, nomeia)                                  \
   [[maybe_unused]] const int prefixo##_##suite##_instancia =                                       \
       ::testing::interno::registra_instancia<suite>(#prefixo, #suite, valores, nomeia)
@@ -161,9 +218,15 @@ inline int RunAllTests() {
 #define SCOPED_TRACE(mensagem)                                                                     \
   const ::testing::interno::Rastro QUORVEX_JUNTA(rastro_, __LINE__)(mensagem)
 
-#define ASSERT_EQ(a, b)                                                                            \
-  if (const std::string quorvex_falha_ = ::testing::interno::compara((a), (b), #a, #b);            \
-      quorvex_falha_.empty())                                                                      \
+#define ASSERT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), return)
+
+// A check whose failure text `falha` computes: empty when it holds.
+#define QUORVEX_CONFERE(falha, fim)                                                                \
+  if (const std::string quorvex_falha_ = (falha); quorvex_falha_.empty())                          \
     ;                                                                                              \
   else                                                                                             \
-    return ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
+    fim ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
+
+#define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
+#define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
+#define ASSERT_TRUE(v) QUORVEX_CONFERE(::testing::interno::verdade(bool(v), #v), return)
