@@ -118,7 +118,7 @@ int main(int argc, char **argv) {
   const uint64_t intervalo = argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 1024;
   uint64_t proximo_perdido = intervalo;
   TextoPortugues texto;
-  while (escritos < total) {
+  return ate_o_fim([&] {
     std::string w = texto.proxima();
     if (latin1 || perdido) {
       // U+0080..U+00FF is one byte in Latin-1; the stray-byte text keeps
@@ -137,12 +137,6 @@ int main(int argc, char **argv) {
         proximo_perdido += intervalo;
       }
     }
-    if (escritos + w.size() > total)
-      w.resize(total - escritos);
-    saida += w;
-    escritos += w.size();
-    despeja(false);
-  }
-  despeja(true);
-  return 0;
+    return w;
+  });
 }
