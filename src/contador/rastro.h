@@ -1,0 +1,39 @@
+// Counters that show which fast path handled which bytes. They are compiled
+// only into the test builds (QUORVEX_RASTRO=1, the quorvex_nucleo_rastreado
+// library): a table test makes a text for each path and checks that the
+// path handled it, so a fast path that silently stopped being taken fails a
+// test instead of only running slower. In the program they are nothing.
+//
+// Each site adds what its comment below says (bytes, blocks or matches);
+// a test reads the difference across one call, on one thread.
+#pragma once
+
+#include <cstdint>
+
+enum class Caminho : unsigned {
+  salto_um_byte,         // pair prefilter: bytes scanned by the one-byte skip
+  comparacao_deslizante, // dense exact words: bytes compared by sliding
+  passo_periodico,       // bordered words: matches counted by stride in a run
+  utf8_rapido,           // characters: bytes passed by the quick UTF-8 test
+  sem_continuacao,       // characters: blocks with no continuation byte
+  sem_lider,             // characters: blocks with no byte C0..FF
+  juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
+  quantos
+};
+
+#if QUORVEX_RASTRO
+#include <atomic>
+
+namespace rastro {
+inline std::atomic<uint64_t> contagens[unsigned(Caminho::quantos)];
+inline uint64_t de(Caminho c) { return contagens[unsigned(c)].load(std::memory_order_relaxed); }
+} // namespace rastro
+
+#define QUORVEX_PASSOU(caminho, n)                                                                 \
+  (::rastro::contagens[unsigned(caminho)].fetch_add(uint64_t(n), std::memory_order_relaxed))
+// Whether this build keeps the counters (a test of a path skips without).
+constexpr bool rastro_ligado = true;
+#else
+#define QUORVEX_PASSOU(caminho, n) ((void)0)
+constexpr bool rastro_ligado = false;
+#endif
