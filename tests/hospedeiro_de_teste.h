@@ -21,6 +21,8 @@ public:
   std::function<unsigned()> ao_contar_processadores;
   // Memory requests: return nullptr to refuse one.
   std::function<void *(std::size_t)> ao_reservar;
+  // Called each time a thread waits for another's progress.
+  std::function<void()> ao_esperar;
   // Threads: by default the native host's. A test that wants a fixed order
   // sets sem_fios, and every task then runs on the calling thread, the
   // last one first (em_paralelo runs task 0 after starting the others).
@@ -74,9 +76,18 @@ public:
     if (!sem_fios)
       nativo().espera_fio(fio);
   }
-  void cede() const override {
+  // On one thread nobody else can change the value: back at once, and the
+  // caller looks again (the loader never waits there: a lone thread joins
+  // each part as soon as it is counted).
+  void espera(const std::atomic<uint32_t> &valor, uint32_t visto) const override {
+    if (ao_esperar)
+      ao_esperar();
     if (!sem_fios)
-      nativo().cede();
+      nativo().espera(valor, visto);
+  }
+  void avisa(const std::atomic<uint32_t> &valor) const override {
+    if (!sem_fios)
+      nativo().avisa(valor);
   }
   void *reserva(std::size_t n) const override {
     return ao_reservar ? ao_reservar(n) : nativo().reserva(n);

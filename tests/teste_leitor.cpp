@@ -4,10 +4,12 @@
 // cases read a file made up by a host of the test's own, so that a read can
 // fail at a chosen offset or see the file shrink at a chosen moment.
 #include "carga/le_e_conta.h"
+#include "carga/le_e_conta_interno.h"
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -81,6 +83,81 @@ INSTANTIATE_TEST_SUITE_P(Table, Corte,
                                          CasoCorte{"OneGiB", 1024 * mib},
                                          CasoCorte{"FortyGiB", uint64_t(40) << 30}),
                          nome_do_caso<CasoCorte>);
+
+// ---- The sizing ----------------------------------------------------------------
+
+// How the count is sized, before any memory is asked for. The rule: one
+// part (and one thread) unless a regular file passes the threshold; a small
+// file's buffer is its size and a byte; as many threads as processors,
+// parts and the cap allow, as far as each thread's buffer and two places fit
+// in the count's memory; at least two places per thread (never more than
+// the parts), more while they fit in a quarter of the memory.
+struct CasoDimensoes {
+  const char *nome;
+  Especie especie;
+  uint64_t tamanho;
+  unsigned processadores;
+  std::string palavra;
+  std::size_t memoria; // 0: the tool's own
+  uint64_t partes;
+  std::size_t buffer;
+  std::size_t fios; // 0: as many as fit in the memory, fewer than every other bound
+};
+
+class Dimensionamento : public testing::TestWithParam<CasoDimensoes> {};
+
+TEST_P(Dimensionamento, ThreadsWindowAndBuffer) {
+  const CasoDimensoes &c = GetParam();
+  Divisao d;
+  if (c.memoria)
+    d.memoria = c.memoria;
+  const PalavraPreparada palavra(c.palavra);
+  const Dimensoes r = dimensiona(c.especie, c.tamanho, c.processadores, palavra, d);
+  EXPECT_EQ(r.plano.quantas, c.partes);
+  EXPECT_EQ(r.buffer, c.buffer);
+  // A thread's share holds its buffer (and the bytes it carries) and two
+  // places, each holding the word's worth of the part's ends.
+  EXPECT_GE(r.por_fio, r.buffer + std::max<std::size_t>(c.palavra.size(), 1) + 2 * r.por_vaga);
+  EXPECT_GE(r.por_vaga, 2 * (c.palavra.size() ? c.palavra.size() - 1 : 0));
+  const std::size_t outros_limites =
+      std::min<std::size_t>({c.partes, c.processadores, d.maximo_fios});
+  if (c.fios) {
+    EXPECT_EQ(r.fios, c.fios);
+  } else {
+    EXPECT_LT(r.fios, outros_limites);
+    EXPECT_LE(r.fios * r.por_fio, d.memoria);
+    EXPECT_GT((r.fios + 1) * r.por_fio, d.memoria);
+  }
+  EXPECT_LE(r.fios, outros_limites);
+  EXPECT_LE(r.janela, c.partes);
+  EXPECT_GE(r.janela, std::min<std::size_t>(2 * r.fios, c.partes));
+  if (r.janela != c.partes && r.janela != 2 * r.fios) {
+    EXPECT_LE(r.janela * r.por_vaga, d.memoria / 4);
+    EXPECT_GT((r.janela + 1) * r.por_vaga, d.memoria / 4);
+  }
+}
+
+const std::string palavra_longa(130000, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Dimensionamento,
+    testing::Values(
+        CasoDimensoes{"Stream", Especie::fluxo, 0, 1, "ab", 0, 1, 256 << 10, 1},
+        CasoDimensoes{"SmallFile", Especie::regular, 1000, 1, "ab", 0, 1, 1001, 1},
+        CasoDimensoes{"SizeNotGiven", Especie::regular, 0, 1, "ab", 0, 1, 256 << 10, 1},
+        CasoDimensoes{"AsBigAsTheBuffer", Especie::regular, 256 << 10, 1, "", 0, 1, 256 << 10, 1},
+        CasoDimensoes{"OneProcessor", Especie::regular, 1024 * mib, 1, "ab", 0, 1, 256 << 10, 1},
+        CasoDimensoes{"TwoProcessors", Especie::regular, 1024 * mib, 2, "ab", 0, 32, 256 << 10, 2},
+        CasoDimensoes{"EightProcessors", Especie::regular, 1024 * mib, 8, "", 0, 128, 256 << 10, 8},
+        CasoDimensoes{"ThreadsBoundByMemory", Especie::regular, 1024 * mib, 64, "e", 0, 128,
+                      256 << 10, 0},
+        CasoDimensoes{"LongWordFewerThreads", Especie::regular, 1024 * mib, 64, palavra_longa, 0,
+                      128, 256 << 10, 0},
+        CasoDimensoes{"TinyMemoryOneThread", Especie::regular, 1024 * mib, 8, "ab", 1000, 128,
+                      256 << 10, 1},
+        CasoDimensoes{"FortyGiB", Especie::regular, uint64_t(40) << 30, 1000, "aba", 0, 256,
+                      256 << 10, 0}),
+    nome_do_caso<CasoDimensoes>);
 
 // ---- A made-up file ----------------------------------------------------------
 
@@ -421,17 +498,30 @@ TEST(Memoria, EveryRefusedRequest) {
 // Only the parts between the next one to join and the furthest one taken are
 // held: while the first part is slow, the other threads take the parts up
 // to the window's end (two per thread) and then wait, reading nothing past
-// it until the first part is joined.
+// it until the first part is joined. They wait asleep, not in a loop of
+// looks: a thread comes back from a wait only when a part was joined, so
+// each of the 4 threads waits at most once per part joined, and once more.
 TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
   ArquivoFeito f;
   f.conteudo = texto_de_teste(500);
   f.processadores = 4; // 4 threads, 12 parts of 40 bytes: a window of 8 parts
   std::mutex trava;
+  std::condition_variable alguem_esperou;
+  int esperas = 0;
   bool primeira_feita = false;
   uint64_t alem_da_janela_antes = UINT64_MAX;
+  f.host.ao_esperar = [&] {
+    std::lock_guard<std::mutex> g(trava);
+    ++esperas;
+    alguem_esperou.notify_all();
+  };
   f.host.ao_ler = [&](const Aberto &, char *destino, std::size_t n, uint64_t pos) -> Lido {
-    if (pos == 0)
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (pos == 0) {
+      // The first part holds back until the window is full (a generous cap
+      // keeps a broken loader from hanging the test).
+      std::unique_lock<std::mutex> g(trava);
+      alguem_esperou.wait_for(g, std::chrono::seconds(30), [&] { return esperas > 0; });
+    }
     const Lido l = f.le(destino, n, pos);
     std::lock_guard<std::mutex> g(trava);
     if (pos < 40 && pos + l.lidos >= 40)
@@ -448,6 +538,8 @@ TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
   EXPECT_EQ(alem_da_janela_antes, UINT64_MAX) << "read at " << alem_da_janela_antes;
   EXPECT_EQ(r.falha, Falha::nenhuma);
   EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo, "ab"));
+  EXPECT_GT(esperas, 0);
+  EXPECT_LE(esperas, 4 * (12 + 1));
 }
 
 // The word's preparation asks the host for its memory (the failure function

@@ -3,31 +3,30 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <utility>
+
+#include "carga/le_e_conta_interno.h"
 
 namespace {
 
-// How a part's read ended.
-struct Fim {
-  uint32_t erro = 0;
-};
-
 // Reads the bytes [de, ate) through the count's buffer, counting each buffer
-// as it arrives, until `ate`, the end of the file, or a failure.
-Fim le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem, uint64_t de,
-             uint64_t ate) {
+// as it arrives, until `ate`, the end of the file, or a failure, whose code
+// it returns (0 for none).
+uint32_t le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem,
+                  uint64_t de, uint64_t ate) {
   uint64_t pos = de;
   while (pos < ate) {
     const std::size_t pedido = std::size_t(std::min<uint64_t>(contagem.cabe(), ate - pos));
     const Lido l = host.le(arquivo, contagem.espaco(), pedido, pos);
     if (l.erro)
-      return {l.erro};
+      return l.erro;
     if (l.lidos == 0)
       break;
     const std::size_t lidos = std::min(l.lidos, pedido);
     contagem.recebe(lidos);
     pos += lidos;
   }
-  return {};
+  return 0;
 }
 
 // Closes the file however the count ends.
@@ -53,6 +52,8 @@ public:
     if (p_ != nullptr)
       host_.libera(p_);
   }
+  Reservado(Reservado &&outro) noexcept
+      : host_(outro.host_), p_(std::exchange(outro.p_, nullptr)) {}
   Reservado(const Reservado &) = delete;
   Reservado &operator=(const Reservado &) = delete;
   char *get() const { return p_; }
@@ -66,9 +67,48 @@ private:
 // and part i + janela cannot be taken before part i is joined.
 struct Vaga {
   ResumoParte resumo;
-  Fim fim;
+  uint32_t erro = 0; // the failure that ended the part's read, if any
   std::atomic<bool> pronta{false};
   char *registro = nullptr;
+};
+
+// The places, in one block from the host: the Vaga records, then each
+// one's record for its summary's bytes. With less memory, fewer places
+// (halved until the host gives them); none when not even one can be had.
+Reservado reserva_vagas(const Hospedeiro &host, std::size_t &quantas, std::size_t por_vaga) {
+  for (;; quantas /= 2) {
+    Reservado r(host, quantas * por_vaga, quantas > 0);
+    if (r.get() != nullptr || quantas <= 1) {
+      quantas = r.get() != nullptr ? quantas : 0;
+      return r;
+    }
+  }
+}
+
+class Vagas {
+public:
+  Vagas(const Hospedeiro &host, std::size_t quer, std::size_t por_vaga)
+      : quantas_(quer), bloco_(reserva_vagas(host, quantas_, por_vaga)),
+        vagas_(reinterpret_cast<Vaga *>(bloco_.get())) {
+    char *registros = bloco_.get() + quantas_ * sizeof(Vaga);
+    for (std::size_t i = 0; i < quantas_; ++i) {
+      new (&vagas_[i]) Vaga{};
+      vagas_[i].registro = registros + i * (por_vaga - sizeof(Vaga));
+    }
+  }
+  ~Vagas() {
+    for (std::size_t i = 0; i < quantas_; ++i)
+      vagas_[i].~Vaga();
+  }
+  Vagas(const Vagas &) = delete;
+  Vagas &operator=(const Vagas &) = delete;
+  std::size_t quantas() const { return quantas_; }
+  Vaga &operator[](std::size_t i) { return vagas_[i % quantas_]; }
+
+private:
+  std::size_t quantas_;
+  Reservado bloco_;
+  Vaga *vagas_;
 };
 
 // What the counting threads share.
@@ -77,16 +117,15 @@ struct Trabalho {
   const Aberto &arquivo;
   const PalavraPreparada &palavra;
   const Divisao &divisao;
-  Plano plano;
-  std::size_t buffer; // what each thread asks for
-  Vaga *vagas = nullptr;
-  std::size_t janela = 1;
-  Juncao *juncao = nullptr;
+  const Dimensoes &dimensoes;
+  Vagas &vagas;
+  Juncao &juncao;
   // The next part to take, the next to join, and the first not to count
   // (lowered when a part ends the run early: the parts after it are spared).
-  std::atomic<std::size_t> proxima{0};
-  std::atomic<std::size_t> juntadas{0};
-  std::atomic<std::size_t> limite{0};
+  // A thread that finds the window full sleeps until `juntadas` moves.
+  std::atomic<uint32_t> proxima{0};
+  std::atomic<uint32_t> juntadas{0};
+  std::atomic<uint32_t> limite{0};
   // Held by the one thread joining; the others leave their parts ready. A
   // word-sized flag: GCC exchanges a single byte through libatomic on some
   // processors (riscv64), which a static build does not link by itself.
@@ -97,7 +136,7 @@ struct Trabalho {
 };
 
 void termina_em(Trabalho &t, std::size_t k, Falha falha = Falha::nenhuma, uint32_t erro = 0) {
-  t.limite.store(k + 1);
+  t.limite.store(uint32_t(k + 1));
   t.falha = falha;
   t.erro = erro;
 }
@@ -106,49 +145,61 @@ void termina_em(Trabalho &t, std::size_t k, Falha falha = Falha::nenhuma, uint32
 // counted again here, on this thread, with its buffer (idle between parts)
 // and the part's own record.
 void junta_uma(Trabalho &t, ContagemDeParte &contagem, std::size_t k) {
-  Vaga &v = t.vagas[k % t.janela];
+  Vaga &v = t.vagas[k];
   bool releu = false;
   uint64_t fim_da_releitura = 0;
-  Fim fim{};
-  junta_parte(*t.juncao, v.resumo, [&](uint64_t de, uint64_t ate) {
+  uint32_t erro = 0;
+  junta_parte(t.juncao, v.resumo, [&](uint64_t de, uint64_t ate) {
     releu = true;
     fim_da_releitura = ate;
     contagem.inicia(de, v.registro);
-    fim = le_parte(t.host, t.arquivo, contagem, de, ate);
+    erro = le_parte(t.host, t.arquivo, contagem, de, ate);
     return contagem.termina();
   });
-  if (releu && fim.erro)
-    return termina_em(t, k, Falha::ler, fim.erro);
+  if (releu && erro)
+    return termina_em(t, k, Falha::ler, erro);
   // The file changed between the two reads: the run ends where the second
   // one did.
-  if (releu && t.juncao->posicao() < fim_da_releitura)
+  if (releu && t.juncao.posicao() < fim_da_releitura)
     return termina_em(t, k);
-  if (v.fim.erro)
-    return termina_em(t, k, Falha::ler, v.fim.erro);
+  if (v.erro)
+    return termina_em(t, k, Falha::ler, v.erro);
   // A part that found the end of the file before its own end: the file
   // shrank, and what the parts after it read lies past the end.
-  if (t.juncao->posicao() < t.plano.parte(k).fim)
+  if (t.juncao.posicao() < t.dimensoes.plano.parte(k).fim)
     return termina_em(t, k);
 }
 
 // Joins, in file order, every part ready from the next one to join on. One
 // thread joins at a time; a thread that finds another joining leaves its
 // part ready, and the joiner looks again after letting go, so no ready
-// part is left behind.
+// part is left behind. Each part joined wakes the threads waiting for room.
 void junta_prontas(Trabalho &t, ContagemDeParte &contagem) {
   for (;;) {
-    if (t.juncao == nullptr || t.juntando.exchange(true))
+    if (t.juntando.exchange(true))
       return;
-    std::size_t k;
-    while ((k = t.juntadas.load()) < t.limite.load() && t.vagas[k % t.janela].pronta.load()) {
+    uint32_t k;
+    while ((k = t.juntadas.load()) < t.limite.load() && t.vagas[k].pronta.load()) {
       junta_uma(t, contagem, k);
-      t.vagas[k % t.janela].pronta.store(false);
+      t.vagas[k].pronta.store(false);
       t.juntadas.store(k + 1);
+      t.host.avisa(t.juntadas);
     }
     t.juntando.store(false);
     k = t.juntadas.load();
-    if (k >= t.limite.load() || !t.vagas[k % t.janela].pronta.load())
+    if (k >= t.limite.load() || !t.vagas[k].pronta.load())
       return;
+  }
+}
+
+// A thread's buffer: as asked for, or halved down to the smallest the
+// division allows when the host gives less; null when it gives none.
+Reservado reserva_buffer(const Trabalho &t, std::size_t &capacidade) {
+  for (capacidade = t.dimensoes.buffer;;
+       capacidade = std::max(capacidade / 2, t.divisao.menor_buffer)) {
+    Reservado r(t.host, memoria_do_buffer(t.palavra, capacidade));
+    if (r.get() != nullptr || capacidade <= t.divisao.menor_buffer)
+      return r;
   }
 }
 
@@ -158,38 +209,33 @@ void junta_prontas(Trabalho &t, ContagemDeParte &contagem) {
 void conta_partes(Trabalho &t) {
   if (t.proxima.load() >= t.limite.load())
     return;
-  std::size_t capacidade = t.buffer;
-  char *memoria = nullptr;
-  for (;;) {
-    memoria = static_cast<char *>(t.host.reserva(memoria_do_buffer(t.palavra, capacidade)));
-    if (memoria != nullptr || capacidade <= t.divisao.menor_buffer)
-      break;
-    capacidade = std::max(capacidade / 2, t.divisao.menor_buffer);
-  }
-  if (memoria == nullptr)
+  std::size_t capacidade = 0;
+  const Reservado buffer = reserva_buffer(t, capacidade);
+  if (buffer.get() == nullptr)
     return;
-  ContagemDeParte contagem(t.palavra, memoria, capacidade, t.divisao.alem);
+  ContagemDeParte contagem(t.palavra, buffer.get(), capacidade, t.divisao.alem);
   for (;;) {
-    std::size_t i = t.proxima.load();
+    const uint32_t juntadas = t.juntadas.load();
+    uint32_t i = t.proxima.load();
     if (i >= t.limite.load())
       break;
-    if (i >= t.juntadas.load() + t.janela) {
+    if (i >= juntadas + t.vagas.quantas()) {
       // The window is full: the next part to join is still being counted.
+      // Join what may be ready, then sleep until some part is joined.
       junta_prontas(t, contagem);
-      t.host.cede();
+      t.host.espera(t.juntadas, juntadas);
       continue;
     }
     if (!t.proxima.compare_exchange_weak(i, i + 1))
       continue;
-    Vaga &v = t.vagas[i % t.janela];
-    const Parte parte = t.plano.parte(i);
+    Vaga &v = t.vagas[i];
+    const Parte parte = t.dimensoes.plano.parte(i);
     contagem.inicia(parte.inicio, v.registro);
-    v.fim = le_parte(t.host, t.arquivo, contagem, parte.inicio, parte.fim);
+    v.erro = le_parte(t.host, t.arquivo, contagem, parte.inicio, parte.fim);
     v.resumo = contagem.termina();
     v.pronta.store(true);
     junta_prontas(t, contagem);
   }
-  t.host.libera(memoria);
 }
 
 } // namespace
@@ -214,9 +260,42 @@ std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
   return partes;
 }
 
-Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
-                   const PalavraPreparada &palavra, const Divisao &divisao) {
-  Leitura r;
+bool divide(Especie especie, uint64_t tamanho, const Divisao &divisao) {
+  return especie == Especie::regular && tamanho > divisao.limiar;
+}
+
+Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
+                     const PalavraPreparada &palavra, const Divisao &divisao) {
+  Dimensoes d;
+  // A stream, a small file, or one whose size the host does not give, is
+  // one part read in order on the calling thread.
+  d.plano = divide(especie, tamanho, divisao) ? planeja(tamanho, processadores, divisao) : Plano{};
+  // A small file needs no more buffer than its size (and a byte to see its
+  // end): its run then never asks the system for fresh pages.
+  d.buffer = especie == Especie::regular && tamanho > 0 && tamanho < divisao.buffer
+                 ? std::size_t(tamanho) + 1
+                 : divisao.buffer;
+  // How many threads, and how many parts in flight: at least two per
+  // thread, so that a thread need not wait for a slower one at every part,
+  // within the memory the count may take. A long word costs more per part
+  // (its buffer carries more, its summary keeps more), so it gets fewer.
+  d.por_vaga = sizeof(Vaga) + memoria_do_resumo(palavra, divisao.alem);
+  d.por_fio = memoria_do_buffer(palavra, d.buffer) + 2 * d.por_vaga;
+  d.fios = std::min<std::size_t>({std::size_t(d.plano.quantas), std::max(processadores, 1u),
+                                  std::max(divisao.maximo_fios, 1u),
+                                  std::max<std::size_t>(divisao.memoria / d.por_fio, 1)});
+  // Parts whose summaries are small (a word without a border keeps only
+  // m - 1 bytes at each end) may run further ahead, within a quarter of the
+  // same memory, so that a thread slowed by other work holds the others up
+  // less.
+  d.janela = std::min<std::size_t>(std::max(2 * d.fios, divisao.memoria / 4 / d.por_vaga),
+                                   std::size_t(d.plano.quantas));
+  return d;
+}
+
+Leitura conta_em_partes(const Hospedeiro &host, const Aberto &arquivo,
+                        const PalavraPreparada &palavra, const Dimensoes &dimensoes,
+                        const Divisao &divisao) {
   // The join's own memory; without it nothing can be counted, and the
   // count is that of no bytes (a Juncao over no memory joins nothing). A
   // word the host had no memory to prepare is counted the same way: its
@@ -224,11 +303,37 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
   const Reservado memoria_da_juncao(host, Juncao::memoria(palavra, divisao.alem),
                                     palavra.preparada());
   Juncao juncao(palavra, memoria_da_juncao.get());
+  Vagas vagas(host, memoria_da_juncao.get() != nullptr ? dimensoes.janela : 0, dimensoes.por_vaga);
+  Trabalho t{host, arquivo, palavra, divisao, dimensoes, vagas, juncao};
+  t.limite.store(uint32_t(dimensoes.plano.quantas));
+  if (vagas.quantas() > 0) {
+    // One pointer's worth of capture: the std::function keeps it in place.
+    Trabalho *pt = &t;
+    em_paralelo(host, std::min(dimensoes.fios, vagas.quantas()),
+                [pt](std::size_t) { conta_partes(*pt); });
+  }
+  Leitura r;
+  r.falha = t.falha;
+  r.erro = t.erro;
+  // Parts left unjoined with no failure: no thread had memory to count
+  // them, or there was none for the join or its places.
+  if (t.juntadas.load() < t.limite.load() && r.falha == Falha::nenhuma) {
+    r.falha = Falha::ler;
+    r.erro = host.erro_sem_memoria();
+  }
+  r.total = juncao.total();
+  r.contados = juncao.posicao();
+  return r;
+}
+
+Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
+                   const PalavraPreparada &palavra, const Divisao &divisao) {
   const Aberto arquivo = host.abre(caminho);
+  Leitura r;
+  r.total = Juncao(palavra, nullptr).total(); // the count of no bytes
   if (!arquivo.aberto()) {
     r.falha = Falha::abrir;
     r.erro = arquivo.erro;
-    r.total = juncao.total();
     return r;
   }
   const Fechamento fechamento(host, arquivo);
@@ -236,75 +341,13 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
     r.falha = Falha::ler;
     r.erro = arquivo.erro;
   }
-  if (arquivo.especie == Especie::vazio || arquivo.especie == Especie::recusado) {
-    r.total = juncao.total();
+  if (arquivo.especie == Especie::vazio || arquivo.especie == Especie::recusado)
     return r;
-  }
-
-  // A stream, a small file, or one whose size the host does not give, is
-  // one part read in order on this thread; the processors are only asked
-  // about when there is something to share among them.
-  const bool dividir = arquivo.especie == Especie::regular && arquivo.tamanho > divisao.limiar;
-  const unsigned processadores = dividir ? host.processadores() : 1;
-  Trabalho t{host, arquivo, palavra, divisao, {}, divisao.buffer};
-  t.plano = dividir ? planeja(arquivo.tamanho, processadores, divisao) : Plano{};
-  t.limite.store(std::size_t(t.plano.quantas));
-  // A small file needs no more buffer than its size (and a byte to see its
-  // end): its run then never asks the system for fresh pages.
-  const bool pequeno = arquivo.especie == Especie::regular && arquivo.tamanho > 0 &&
-                       arquivo.tamanho < divisao.buffer;
-  if (pequeno)
-    t.buffer = std::size_t(arquivo.tamanho) + 1;
-
-  // How many threads, and how many parts in flight: at least two per
-  // thread, so that a thread need not wait for a slower one at every part,
-  // within the memory the count may take. A long word costs more per part (its
-  // buffer carries more, its summary keeps more), so it gets fewer.
-  const std::size_t por_vaga = sizeof(Vaga) + memoria_do_resumo(palavra, divisao.alem);
-  const std::size_t por_fio = memoria_do_buffer(palavra, t.buffer) + 2 * por_vaga;
-  std::size_t fios = std::min<std::size_t>({std::size_t(t.plano.quantas), processadores,
-                                            std::max(divisao.maximo_fios, 1u),
-                                            std::max<std::size_t>(divisao.memoria / por_fio, 1)});
-  // Parts whose summaries are small (a word without a border keeps only
-  // m - 1 bytes at each end) may run further ahead, within a quarter of the
-  // same memory, so that a thread slowed by other work holds the others up
-  // less.
-  std::size_t janela = std::min<std::size_t>(std::max(2 * fios, divisao.memoria / 4 / por_vaga),
-                                             std::size_t(t.plano.quantas));
-  // The places, in one block; with less memory, fewer of them (and no more
-  // threads than places).
-  char *bloco = nullptr;
-  while (memoria_da_juncao.get() != nullptr) {
-    bloco = static_cast<char *>(host.reserva(janela * por_vaga));
-    if (bloco != nullptr || janela == 1)
-      break;
-    janela /= 2;
-  }
-  if (bloco != nullptr) {
-    fios = std::min(fios, janela);
-    t.janela = janela;
-    t.vagas = reinterpret_cast<Vaga *>(bloco);
-    char *registros = bloco + janela * sizeof(Vaga);
-    for (std::size_t i = 0; i < janela; ++i) {
-      new (&t.vagas[i]) Vaga{};
-      t.vagas[i].registro = registros + i * (por_vaga - sizeof(Vaga));
-    }
-    t.juncao = &juncao;
-    // One pointer's worth of capture: the std::function keeps it in place.
-    Trabalho *pt = &t;
-    em_paralelo(host, fios, [pt](std::size_t) { conta_partes(*pt); });
-    for (std::size_t i = 0; i < janela; ++i)
-      t.vagas[i].~Vaga();
-    host.libera(bloco);
-  }
-  // Parts left unjoined with no failure: no thread had memory to count them.
-  if (t.juntadas.load() < t.limite.load() && t.falha == Falha::nenhuma) {
-    t.falha = Falha::ler;
-    t.erro = host.erro_sem_memoria();
-  }
-  r.falha = t.falha == Falha::nenhuma ? r.falha : t.falha;
-  r.erro = t.falha == Falha::nenhuma ? r.erro : t.erro;
-  r.total = juncao.total();
-  r.contados = juncao.posicao();
-  return r;
+  // The processors are only asked about when there is something to share
+  // among them.
+  const unsigned processadores =
+      divide(arquivo.especie, arquivo.tamanho, divisao) ? host.processadores() : 1;
+  const Dimensoes dimensoes =
+      dimensiona(arquivo.especie, arquivo.tamanho, processadores, palavra, divisao);
+  return conta_em_partes(host, arquivo, palavra, dimensoes, divisao);
 }

@@ -14,7 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "contador/partes.h"
 #include "hospedeiro/hospedeiro.h"
@@ -54,29 +53,6 @@ struct Divisao {
   // The smallest buffer a thread tries before it gives up its place.
   std::size_t menor_buffer = std::size_t(4) << 10;
 };
-
-// A part's bytes [inicio, fim). The last part has no end: it reads until the
-// end of the file, so whatever the file gained since its size was taken is
-// counted too.
-struct Parte {
-  uint64_t inicio;
-  uint64_t fim;
-};
-inline constexpr uint64_t sem_fim = UINT64_MAX;
-
-// The parts of a file: `quantas` of them, each `passo` bytes long but the
-// last.
-struct Plano {
-  uint64_t quantas = 1;
-  uint64_t passo = 0;
-  Parte parte(uint64_t i) const {
-    return {i * passo, i + 1 == quantas ? sem_fim : (i + 1) * passo};
-  }
-};
-Plano planeja(uint64_t tamanho, unsigned processadores, const Divisao &divisao = {});
-// Every part of the plan, for the tests.
-std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
-                                  const Divisao &divisao = {});
 
 // Opens `caminho` (a name the host can open as it is) and counts `palavra`
 // in it. The count is always that of one run of bytes from the file's start

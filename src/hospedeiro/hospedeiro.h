@@ -7,6 +7,7 @@
 // windows/) gives one implementation, hospedeiro_nativo(), split by concern.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -105,9 +106,13 @@ public:
   virtual void *inicia_fio(const std::function<void()> &tarefa) const = 0;
   // Waits for a thread from inicia_fio to end, and lets it go.
   virtual void espera_fio(void *fio) const = 0;
-  // Lets another thread run: a thread that must wait for another's part
-  // calls it between looks.
-  virtual void cede() const = 0;
+  // A thread that must wait for another's progress sleeps in espera until
+  // `valor` no longer holds `visto`; it may also come back earlier, and
+  // then looks again. Whoever changes `valor` calls avisa after the change,
+  // which wakes every thread waiting on it. (A condition variable, not a
+  // yield loop: a waiting thread takes no processor time from the others.)
+  virtual void espera(const std::atomic<uint32_t> &valor, uint32_t visto) const = 0;
+  virtual void avisa(const std::atomic<uint32_t> &valor) const = 0;
 
   // Memory for the count's buffers, or nullptr when none can be had: the
   // caller then goes on with less (fewer threads, a smaller buffer) and

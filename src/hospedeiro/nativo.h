@@ -24,7 +24,8 @@ public:
   unsigned processadores() const override;
   void *inicia_fio(const std::function<void()> &tarefa) const override;
   void espera_fio(void *fio) const override;
-  void cede() const override;
+  void espera(const std::atomic<uint32_t> &valor, uint32_t visto) const override;
+  void avisa(const std::atomic<uint32_t> &valor) const override;
   uint32_t erro_sem_memoria() const override;
 
 protected:

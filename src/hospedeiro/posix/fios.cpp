@@ -58,6 +58,26 @@ void HospedeiroNativo::espera_fio(void *fio) const {
   delete p;
 }
 
-void HospedeiroNativo::cede() const { sched_yield(); }
+// One mutex and condition variable for the process: only the loader waits,
+// and a wake that was not for a thread only makes it look again. The value
+// is looked at under the mutex, and avisa takes it after the value changed,
+// so a change between a waiter's look and its sleep is never missed.
+namespace {
+pthread_mutex_t trava_da_espera = PTHREAD_MUTEX_INITIALIZER;
+pthread_cond_t sinal_da_espera = PTHREAD_COND_INITIALIZER;
+} // namespace
+
+void HospedeiroNativo::espera(const std::atomic<uint32_t> &valor, uint32_t visto) const {
+  pthread_mutex_lock(&trava_da_espera);
+  while (valor.load() == visto)
+    pthread_cond_wait(&sinal_da_espera, &trava_da_espera);
+  pthread_mutex_unlock(&trava_da_espera);
+}
+
+void HospedeiroNativo::avisa(const std::atomic<uint32_t> &) const {
+  pthread_mutex_lock(&trava_da_espera);
+  pthread_mutex_unlock(&trava_da_espera);
+  pthread_cond_broadcast(&sinal_da_espera);
+}
 
 uint32_t HospedeiroNativo::erro_sem_memoria() const { return ENOMEM; }

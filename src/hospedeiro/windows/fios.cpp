@@ -34,6 +34,27 @@ void HospedeiroNativo::espera_fio(void *fio) const {
   CloseHandle(static_cast<HANDLE>(fio));
 }
 
-void HospedeiroNativo::cede() const { SwitchToThread(); }
+// One slim lock and condition variable for the process (both in KERNEL32,
+// which is all the program imports): only the loader waits, and a wake that
+// was not for a thread only makes it look again. The value is looked at
+// under the lock, and avisa takes it after the value changed, so a change
+// between a waiter's look and its sleep is never missed.
+namespace {
+SRWLOCK trava_da_espera = SRWLOCK_INIT;
+CONDITION_VARIABLE sinal_da_espera = CONDITION_VARIABLE_INIT;
+} // namespace
+
+void HospedeiroNativo::espera(const std::atomic<uint32_t> &valor, uint32_t visto) const {
+  AcquireSRWLockExclusive(&trava_da_espera);
+  while (valor.load() == visto)
+    SleepConditionVariableSRW(&sinal_da_espera, &trava_da_espera, INFINITE, 0);
+  ReleaseSRWLockExclusive(&trava_da_espera);
+}
+
+void HospedeiroNativo::avisa(const std::atomic<uint32_t> &) const {
+  AcquireSRWLockExclusive(&trava_da_espera);
+  ReleaseSRWLockExclusive(&trava_da_espera);
+  WakeAllConditionVariable(&sinal_da_espera);
+}
 
 uint32_t HospedeiroNativo::erro_sem_memoria() const { return ERROR_NOT_ENOUGH_MEMORY; }
