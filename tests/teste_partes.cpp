@@ -13,6 +13,7 @@
 
 #include "comum.h"
 #include "contador/partes.h"
+#include "contador/rastro.h"
 #include "partes_simuladas.h"
 #include "referencia.h"
 
@@ -139,6 +140,57 @@ INSTANTIATE_TEST_SUITE_P(
              8,
              0}),
     nome_do_caso<Caso>);
+
+// The arithmetic join runs on the texts it exists for: a part the true
+// chain enters where the part's own chain does not meet it within the head,
+// but which repeats with the word's period throughout, or up to a glitch
+// with the window after it. There it joins each such part without reading a
+// byte again; where the chains meet in the head, or the word has no border,
+// or the word is empty, it must not run.
+struct CasoAritmetica {
+  std::string nome;
+  std::string texto;
+  std::string palavra;
+  std::vector<std::size_t> cortes;
+  uint64_t aritmeticas; // parts the rule joins by arithmetic
+};
+
+class JuncaoAritmetica : public testing::TestWithParam<CasoAritmetica> {};
+
+TEST_P(JuncaoAritmetica, RunsOnPeriodicPartsOnly) {
+  if (!rastro_ligado)
+    GTEST_SKIP() << "this build keeps no counters of the paths taken";
+  const CasoAritmetica &c = GetParam();
+  const PalavraPreparada palavra(c.palavra);
+  const uint64_t antes = rastro::de(Caminho::juncao_aritmetica);
+  const Simulacao s = conta_simulando(palavra, c.texto, c.cortes, 16, 8);
+  EXPECT_EQ(rastro::de(Caminho::juncao_aritmetica) - antes, c.aritmeticas);
+  EXPECT_EQ(s.total, ocorrencias_ingenuas(c.texto, c.palavra));
+  EXPECT_EQ(s.recontagens, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tabela, JuncaoAritmetica,
+    testing::Values(CasoAritmetica{"PeriodicThroughout", as, "aa", {201}, 1},
+                    CasoAritmetica{
+                        "PeriodicThroughoutEveryOddCut", as, "aa", {51, 101, 151, 251, 351}, 5},
+                    CasoAritmetica{"PeriodicOfPeriodTwo", repete("ab", 300), "aba", {201, 401}, 2},
+                    CasoAritmetica{"RunEndedByAGlitch", as + "b", "aa", {201}, 1},
+                    CasoAritmetica{"GlitchBeforeEveryPartEnd",
+                                   repete(repete("a", 98) + "ba", 5) + repete("a", 60),
+                                   "aa",
+                                   {100, 200, 300, 400, 500},
+                                   5},
+                    CasoAritmetica{"ChainsMeetInTheHead", as, "aa", {200}, 0},
+                    CasoAritmetica{"ChainsMeetAfterAShortRun", "xxxabababxx" + xs, "aba", {4}, 0},
+                    CasoAritmetica{"NoBorder", repete("ab", 300), "ab", {201, 401}, 0},
+                    CasoAritmetica{"EmptyWord", as, "", {201}, 0},
+                    CasoAritmetica{"ProseWithABorderedWord",
+                                   repete("uma casa, a mesa e a sala. ", 40),
+                                   "a a",
+                                   {101, 503},
+                                   0}),
+    nome_do_caso<CasoAritmetica>);
 
 // Every cut position in a short text, with buffers down to one byte: any
 // place a sequence or a match can be split.

@@ -58,6 +58,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "rastro.h"
 #include "texto/utf8.h"
 
 namespace {
@@ -325,6 +326,7 @@ bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
   for (std::size_t i = 0; i < tamanho_cauda_; ++i)
     cauda_[i] = w[std::size_t((corte + i - fase) % p)];
   posicao_ = parte.inicio + fim;
+  QUORVEX_PASSOU(Caminho::juncao_aritmetica, 1);
   return true;
 }
 
@@ -377,6 +379,7 @@ bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
     return false;
   }
   posicao_ = parte.inicio + parte.lidos;
+  QUORVEX_PASSOU(Caminho::juncao_aritmetica, 1);
   return true;
 }
 
