@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/partes_simuladas.h"
+#include "../tests/leitura_em_memoria.h"
 #include "../tests/referencia.h"
 
 namespace {
@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   std::vector<std::size_t> pedacos(pedacos_brutos, pedacos_brutos + n_pedacos);
 
   const PalavraPreparada preparada(palavra);
-  const Simulacao s = conta_simulando(preparada, texto, pontos, buffer, alem, pedacos);
+  const Simulacao s = conta_em_memoria(preparada, texto, pontos, buffer, alem, pedacos);
   exige(s.total == ocorrencias_ingenuas(texto, palavra));
   return 0;
 }

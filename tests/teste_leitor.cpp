@@ -110,7 +110,7 @@ TEST_P(Dimensionamento, ThreadsWindowAndBuffer) {
   const CasoDimensoes &c = GetParam();
   Divisao d;
   if (c.memoria)
-    d.memoria = c.memoria;
+    d.memoria_da_contagem = c.memoria;
   const PalavraPreparada palavra(c.palavra);
   const Dimensoes r = dimensiona(c.especie, c.tamanho, c.processadores, palavra, d);
   EXPECT_EQ(r.plano.quantas, c.partes);
@@ -125,15 +125,15 @@ TEST_P(Dimensionamento, ThreadsWindowAndBuffer) {
     EXPECT_EQ(r.fios, c.fios);
   } else {
     EXPECT_LT(r.fios, outros_limites);
-    EXPECT_LE(r.fios * r.por_fio, d.memoria);
-    EXPECT_GT((r.fios + 1) * r.por_fio, d.memoria);
+    EXPECT_LE(r.fios * r.por_fio, d.memoria_da_contagem);
+    EXPECT_GT((r.fios + 1) * r.por_fio, d.memoria_da_contagem);
   }
   EXPECT_LE(r.fios, outros_limites);
   EXPECT_LE(r.janela, c.partes);
   EXPECT_GE(r.janela, std::min<std::size_t>(2 * r.fios, c.partes));
   if (r.janela != c.partes && r.janela != 2 * r.fios) {
-    EXPECT_LE(r.janela * r.por_vaga, d.memoria / 4);
-    EXPECT_GT((r.janela + 1) * r.por_vaga, d.memoria / 4);
+    EXPECT_LE(r.janela * r.por_vaga, d.memoria_da_contagem / 4);
+    EXPECT_GT((r.janela + 1) * r.por_vaga, d.memoria_da_contagem / 4);
   }
 }
 
@@ -532,7 +532,7 @@ TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
   };
   const PalavraPreparada palavra("ab");
   Divisao d = divisao_miuda();
-  d.memoria = 1000; // no room for more than two parts per thread
+  d.memoria_da_contagem = 1000; // no room for more than two parts per thread
   ASSERT_EQ(planeja_partes(500, 4, d).size(), 12u);
   const Leitura r = le_e_conta(f.host, "f", palavra, d);
   EXPECT_EQ(alem_da_janela_antes, UINT64_MAX) << "read at " << alem_da_janela_antes;

@@ -14,7 +14,7 @@
 #include "comum.h"
 #include "contador/partes.h"
 #include "contador/rastro.h"
-#include "partes_simuladas.h"
+#include "leitura_em_memoria.h"
 #include "referencia.h"
 
 namespace {
@@ -44,7 +44,7 @@ class Juncoes : public testing::TestWithParam<Caso> {};
 TEST_P(Juncoes, MatchTheOnePassCount) {
   const Caso &c = GetParam();
   const PalavraPreparada palavra(c.palavra);
-  const Simulacao s = conta_simulando(palavra, c.texto, c.cortes, c.buffer, c.alem);
+  const Simulacao s = conta_em_memoria(palavra, c.texto, c.cortes, c.buffer, c.alem);
   EXPECT_EQ(s.total, ocorrencias_ingenuas(c.texto, c.palavra));
   if (c.recontagens >= 0) {
     EXPECT_EQ(s.recontagens, c.recontagens);
@@ -123,6 +123,9 @@ INSTANTIATE_TEST_SUITE_P(
              8,
              -1},
         Caso{"CommonFirstAndLastBytes", repete("e de e de ", 60), "e de e", {103, 251}, 11, 8, -1},
+        // A head too short for the run's first match, and the run ends
+        // in the part's last byte: nothing but a second read will do.
+        Caso{"ReadAgainWhenNothingElseServes", repete("a", 499) + "b", "aaa", {250}, 16, 0, 1},
         Caso{"HeadLongerThanEveryPart", repete("ab", 50), "abab", {10, 20, 30}, 4, 1000, 0},
         // The empty word: sequences cut by the join and by the buffer.
         Caso{"EmptyWordSequencesAcrossCuts",
@@ -163,7 +166,7 @@ TEST_P(JuncaoAritmetica, RunsOnPeriodicPartsOnly) {
   const CasoAritmetica &c = GetParam();
   const PalavraPreparada palavra(c.palavra);
   const uint64_t antes = rastro::de(Caminho::juncao_aritmetica);
-  const Simulacao s = conta_simulando(palavra, c.texto, c.cortes, 16, 8);
+  const Simulacao s = conta_em_memoria(palavra, c.texto, c.cortes, 16, 8);
   EXPECT_EQ(rastro::de(Caminho::juncao_aritmetica) - antes, c.aritmeticas);
   EXPECT_EQ(s.total, ocorrencias_ingenuas(c.texto, c.palavra));
   EXPECT_EQ(s.recontagens, 0);
@@ -210,7 +213,7 @@ TEST_P(TodosOsCortes, AnyCutAnyBuffer) {
     for (std::size_t corte = 1; corte < c.texto.size(); ++corte)
       for (std::size_t buffer : {1, 2, 3, 5, 64})
         for (std::size_t alem : {0, 2, 64}) {
-          const Simulacao s = conta_simulando(palavra, c.texto, {corte}, buffer, alem);
+          const Simulacao s = conta_em_memoria(palavra, c.texto, {corte}, buffer, alem);
           ASSERT_EQ(s.total, esperado)
               << "word \"" << w << "\" cut " << corte << " buffer " << buffer << " head " << alem;
         }
@@ -251,7 +254,7 @@ TEST(Utf8NasJuncoes, TruncatedSequencesAroundAPartEnd) {
       const PalavraPreparada palavra("", nivel);
       for (std::size_t corte = 8192 - 5; corte <= 8192 + 3; ++corte)
         for (const std::size_t buffer : {64, 1000, 4096, 8192, 1 << 16}) {
-          const Simulacao s = conta_simulando(palavra, texto, {corte}, buffer, 8);
+          const Simulacao s = conta_em_memoria(palavra, texto, {corte}, buffer, 8);
           ASSERT_EQ(s.total, esperado) << testing::PrintToString(std::string(truncada)) << " level "
                                        << int(nivel) << " cut " << corte << " buffer " << buffer;
         }
@@ -265,7 +268,7 @@ TEST(Pedacos, ShortReadsOfAnySize) {
   const std::string texto = repete("aab\xC3\xA7"s, 300);
   for (const std::string &w : {"aa"s, "aab"s, ""s, "ba\xC3"s}) {
     const PalavraPreparada palavra(w);
-    const Simulacao s = conta_simulando(palavra, texto, {333, 700}, 64, 4, {1, 7, 2, 64, 3});
+    const Simulacao s = conta_em_memoria(palavra, texto, {333, 700}, 64, 4, {1, 7, 2, 64, 3});
     EXPECT_EQ(s.total, ocorrencias_ingenuas(texto, w)) << w;
   }
 }
@@ -306,7 +309,7 @@ TEST(Periodicos, StretchesCountedByStride) {
         for (std::size_t buffer : {97, 640, 4096})
           for (const std::vector<std::size_t> &cortes :
                {std::vector<std::size_t>{}, std::vector<std::size_t>{1001, 2002}}) {
-            const Simulacao s = conta_simulando(palavra, t, cortes, buffer, 64);
+            const Simulacao s = conta_em_memoria(palavra, t, cortes, buffer, 64);
             ASSERT_EQ(s.total, esperado)
                 << "word \"" << w << "\" text " << texto.substr(0, 12) << "... from " << inicio
                 << " buffer " << buffer << " cuts " << cortes.size();
@@ -345,7 +348,7 @@ TEST(Corridas, PartsThatLeaveARunAtAGlitch) {
       cortes.push_back(c);
     const std::size_t buffer = 1 + gerador() % 200, alem = gerador() % 3 ? 8 : gerador() % 40;
     const PalavraPreparada palavra(w);
-    const Simulacao s = conta_simulando(palavra, texto, cortes, buffer, alem);
+    const Simulacao s = conta_em_memoria(palavra, texto, cortes, buffer, alem);
     ASSERT_EQ(s.total, ocorrencias_ingenuas(texto, w))
         << "word \"" << w << "\", round " << volta << ", buffer " << buffer << ", head " << alem;
     // (A head or window shorter than the word may end before they meet.)

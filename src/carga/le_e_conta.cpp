@@ -5,28 +5,41 @@
 #include <new>
 #include <utility>
 
+#include "carga/buffer_de_leitura.h"
 #include "carga/le_e_conta_interno.h"
 
 namespace {
 
-// Reads the bytes [de, ate) through the count's buffer, counting each buffer
-// as it arrives, until `ate`, the end of the file, or a failure, whose code
-// it returns (0 for none).
-uint32_t le_parte(const Hospedeiro &host, const Aberto &arquivo, ContagemDeParte &contagem,
-                  uint64_t de, uint64_t ate) {
-  uint64_t pos = de;
-  while (pos < ate) {
-    const std::size_t pedido = std::size_t(std::min<uint64_t>(contagem.cabe(), ate - pos));
-    const Lido l = host.le(arquivo, contagem.espaco(), pedido, pos);
-    if (l.erro)
-      return l.erro;
-    if (l.lidos == 0)
+// What a reading thread works with: its buffer and the count it feeds.
+struct Leitor {
+  BufferDeLeitura buffer;
+  ContagemDeParte contagem;
+};
+
+// The reading loop, the only one: counts the bytes [de, ate) of the file as
+// they are read, one buffer at a time, until `ate`, the end of the file, or
+// a failure, and returns the part's summary, kept in `registro`.
+ResumoParte le_parte(const Hospedeiro &host, const Aberto &arquivo, Leitor &leitor, char *registro,
+                     uint64_t de, uint64_t ate) {
+  BufferDeLeitura &buffer = leitor.buffer;
+  ContagemDeParte &contagem = leitor.contagem;
+  contagem.inicia(de, registro);
+  buffer.esvazia();
+  uint32_t erro = 0;
+  for (uint64_t pos = de; pos < ate;) {
+    const std::size_t pedido = std::size_t(std::min<uint64_t>(buffer.cabe(), ate - pos));
+    const Lido l = host.le(arquivo, buffer.livre(), pedido, pos);
+    erro = l.erro;
+    if (l.erro || l.lidos == 0)
       break;
     const std::size_t lidos = std::min(l.lidos, pedido);
-    contagem.recebe(lidos);
+    buffer.rola(contagem.conta(buffer.enche(lidos), lidos));
     pos += lidos;
   }
-  return 0;
+  ResumoParte resumo = contagem.termina(buffer.guardados());
+  resumo.ate = ate;
+  resumo.erro = erro;
+  return resumo;
 }
 
 // Closes the file however the count ends.
@@ -67,7 +80,6 @@ private:
 // and part i + janela cannot be taken before part i is joined.
 struct Vaga {
   ResumoParte resumo;
-  uint32_t erro = 0; // the failure that ended the part's read, if any
   std::atomic<bool> pronta{false};
   char *registro = nullptr;
 };
@@ -135,52 +147,35 @@ struct Trabalho {
   uint32_t erro = 0;
 };
 
-void termina_em(Trabalho &t, std::size_t k, Falha falha = Falha::nenhuma, uint32_t erro = 0) {
-  t.limite.store(uint32_t(k + 1));
-  t.falha = falha;
-  t.erro = erro;
-}
-
 // Joins part k, ready in its place. When the join asks for it, the part is
 // counted again here, on this thread, with its buffer (idle between parts)
-// and the part's own record.
-void junta_uma(Trabalho &t, ContagemDeParte &contagem, std::size_t k) {
+// and the part's own record. A part that ends the run spares the parts
+// after it.
+void junta_uma(Trabalho &t, Leitor &leitor, uint32_t k) {
   Vaga &v = t.vagas[k];
-  bool releu = false;
-  uint64_t fim_da_releitura = 0;
-  uint32_t erro = 0;
-  junta_parte(t.juncao, v.resumo, [&](uint64_t de, uint64_t ate) {
-    releu = true;
-    fim_da_releitura = ate;
-    contagem.inicia(de, v.registro);
-    erro = le_parte(t.host, t.arquivo, contagem, de, ate);
-    return contagem.termina();
+  const Desfecho desfecho = t.juncao.junta(v.resumo, [&](uint64_t de, uint64_t ate) {
+    return le_parte(t.host, t.arquivo, leitor, v.registro, de, ate);
   });
-  if (releu && erro)
-    return termina_em(t, k, Falha::ler, erro);
-  // The file changed between the two reads: the run ends where the second
-  // one did.
-  if (releu && t.juncao.posicao() < fim_da_releitura)
-    return termina_em(t, k);
-  if (v.erro)
-    return termina_em(t, k, Falha::ler, v.erro);
-  // A part that found the end of the file before its own end: the file
-  // shrank, and what the parts after it read lies past the end.
-  if (t.juncao.posicao() < t.dimensoes.plano.parte(k).fim)
-    return termina_em(t, k);
+  if (desfecho == Desfecho::segue)
+    return;
+  t.limite.store(k + 1);
+  if (desfecho == Desfecho::falha) {
+    t.falha = Falha::ler;
+    t.erro = t.juncao.erro();
+  }
 }
 
 // Joins, in file order, every part ready from the next one to join on. One
 // thread joins at a time; a thread that finds another joining leaves its
 // part ready, and the joiner looks again after letting go, so no ready
 // part is left behind. Each part joined wakes the threads waiting for room.
-void junta_prontas(Trabalho &t, ContagemDeParte &contagem) {
+void junta_prontas(Trabalho &t, Leitor &leitor) {
   for (;;) {
     if (t.juntando.exchange(true))
       return;
     uint32_t k;
     while ((k = t.juntadas.load()) < t.limite.load() && t.vagas[k].pronta.load()) {
-      junta_uma(t, contagem, k);
+      junta_uma(t, leitor, k);
       t.vagas[k].pronta.store(false);
       t.juntadas.store(k + 1);
       t.host.avisa(t.juntadas);
@@ -197,7 +192,7 @@ void junta_prontas(Trabalho &t, ContagemDeParte &contagem) {
 Reservado reserva_buffer(const Trabalho &t, std::size_t &capacidade) {
   for (capacidade = t.dimensoes.buffer;;
        capacidade = std::max(capacidade / 2, t.divisao.menor_buffer)) {
-    Reservado r(t.host, memoria_do_buffer(t.palavra, capacidade));
+    Reservado r(t.host, BufferDeLeitura::bytes_para(capacidade, maximo_a_guardar(t.palavra)));
     if (r.get() != nullptr || capacidade <= t.divisao.menor_buffer)
       return r;
   }
@@ -213,7 +208,7 @@ void conta_partes(Trabalho &t) {
   const Reservado buffer = reserva_buffer(t, capacidade);
   if (buffer.get() == nullptr)
     return;
-  ContagemDeParte contagem(t.palavra, buffer.get(), capacidade, t.divisao.alem);
+  Leitor leitor{{buffer.get(), capacidade}, ContagemDeParte(t.palavra, t.divisao.alem)};
   for (;;) {
     const uint32_t juntadas = t.juntadas.load();
     uint32_t i = t.proxima.load();
@@ -222,7 +217,7 @@ void conta_partes(Trabalho &t) {
     if (i >= juntadas + t.vagas.quantas()) {
       // The window is full: the next part to join is still being counted.
       // Join what may be ready, then sleep until some part is joined.
-      junta_prontas(t, contagem);
+      junta_prontas(t, leitor);
       t.host.espera(t.juntadas, juntadas);
       continue;
     }
@@ -230,11 +225,9 @@ void conta_partes(Trabalho &t) {
       continue;
     Vaga &v = t.vagas[i];
     const Parte parte = t.dimensoes.plano.parte(i);
-    contagem.inicia(parte.inicio, v.registro);
-    v.erro = le_parte(t.host, t.arquivo, contagem, parte.inicio, parte.fim);
-    v.resumo = contagem.termina();
+    v.resumo = le_parte(t.host, t.arquivo, leitor, v.registro, parte.inicio, parte.fim);
     v.pronta.store(true);
-    junta_prontas(t, contagem);
+    junta_prontas(t, leitor);
   }
 }
 
@@ -279,17 +272,18 @@ Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
   // thread, so that a thread need not wait for a slower one at every part,
   // within the memory the count may take. A long word costs more per part
   // (its buffer carries more, its summary keeps more), so it gets fewer.
-  d.por_vaga = sizeof(Vaga) + memoria_do_resumo(palavra, divisao.alem);
-  d.por_fio = memoria_do_buffer(palavra, d.buffer) + 2 * d.por_vaga;
-  d.fios = std::min<std::size_t>({std::size_t(d.plano.quantas), std::max(processadores, 1u),
-                                  std::max(divisao.maximo_fios, 1u),
-                                  std::max<std::size_t>(divisao.memoria / d.por_fio, 1)});
+  d.por_vaga = sizeof(Vaga) + bytes_do_registro(palavra, divisao.alem);
+  d.por_fio = BufferDeLeitura::bytes_para(d.buffer, maximo_a_guardar(palavra)) + 2 * d.por_vaga;
+  d.fios = std::min<std::size_t>(
+      {std::size_t(d.plano.quantas), std::max(processadores, 1u), std::max(divisao.maximo_fios, 1u),
+       std::max<std::size_t>(divisao.memoria_da_contagem / d.por_fio, 1)});
   // Parts whose summaries are small (a word without a border keeps only
   // m - 1 bytes at each end) may run further ahead, within a quarter of the
   // same memory, so that a thread slowed by other work holds the others up
   // less.
-  d.janela = std::min<std::size_t>(std::max(2 * d.fios, divisao.memoria / 4 / d.por_vaga),
-                                   std::size_t(d.plano.quantas));
+  d.janela =
+      std::min<std::size_t>(std::max(2 * d.fios, divisao.memoria_da_contagem / 4 / d.por_vaga),
+                            std::size_t(d.plano.quantas));
   return d;
 }
 
@@ -300,10 +294,10 @@ Leitura conta_em_partes(const Hospedeiro &host, const Aberto &arquivo,
   // count is that of no bytes (a Juncao over no memory joins nothing). A
   // word the host had no memory to prepare is counted the same way: its
   // read fails for "out of memory" as the count's own refusal does.
-  const Reservado memoria_da_juncao(host, Juncao::memoria(palavra, divisao.alem),
-                                    palavra.preparada());
-  Juncao juncao(palavra, memoria_da_juncao.get());
-  Vagas vagas(host, memoria_da_juncao.get() != nullptr ? dimensoes.janela : 0, dimensoes.por_vaga);
+  const Reservado bytes_da_juncao(host, Juncao::bytes_necessarios(palavra, divisao.alem),
+                                  palavra.preparada());
+  Juncao juncao(palavra, bytes_da_juncao.get());
+  Vagas vagas(host, bytes_da_juncao.get() != nullptr ? dimensoes.janela : 0, dimensoes.por_vaga);
   Trabalho t{host, arquivo, palavra, divisao, dimensoes, vagas, juncao};
   t.limite.store(uint32_t(dimensoes.plano.quantas));
   if (vagas.quantas() > 0) {

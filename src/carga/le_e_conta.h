@@ -36,7 +36,7 @@ struct Leitura {
 // most `maximo_partes`), none under `menor_parte`, each starting on a
 // multiple of `alinhamento`; one thread per processor (at most
 // `maximo_fios`, and fewer when their buffers and the parts they hold would
-// pass `memoria`: long words cost more per part) takes them in turn. Tests
+// pass `memoria_da_contagem`: long words cost more per part) takes them in turn. Tests
 // make these small to cut tiny files.
 struct Divisao {
   uint64_t limiar = uint64_t(16) << 20;
@@ -49,7 +49,7 @@ struct Divisao {
   std::size_t alem = alem_da_cabeca; // see ContagemDeParte
   // What the threads' buffers and two parts in flight per thread may take
   // together; parts further ahead may take a quarter of it more.
-  std::size_t memoria = std::size_t(8) << 20;
+  std::size_t memoria_da_contagem = std::size_t(8) << 20;
   // The smallest buffer a thread tries before it gives up its place.
   std::size_t menor_buffer = std::size_t(4) << 10;
 };

@@ -7,8 +7,7 @@
 // unseen. A match is thus counted in the buffer where it ends, once. (For a
 // part that repeats so far, a few bytes more are kept before those, so
 // that the next buffer can be compared with the period's worth before it.)
-// For the
-// empty word the carry is the start of a UTF-8 sequence that the buffer's
+// For the empty word the carry is the start of a UTF-8 sequence that the buffer's
 // end may have cut: from the last byte, among the last three, that is not a
 // continuation byte (80..BF). No well-formed sequence holds such a byte past
 // its lead, so the decoding is the same on either side of it.
@@ -31,13 +30,13 @@
 // difference in the head. If not (periodic text: aa in aaaa...), and the
 // part repeats with the word's period throughout (the count notes this as
 // it goes, comparing each buffer with the p bytes before it), the true
-// chain's count from p follows by arithmetic (junta_periodica). If it
+// chain's count from p follows by arithmetic (acerta_periodica). If it
 // repeats only up to a glitch (a run of "a" ended by a "b"), both chains
-// follow by arithmetic up to there and are counted on over a window the
-// part kept past it, where they meet; a window that reaches the part's end
-// gives the true chain's count and tail outright (junta_pela_corrida).
-// Otherwise the part is counted again from p, exactly: the caller reads it
-// once more.
+// follow by arithmetic up to there and are counted on over the bytes the
+// part kept past it (its exit), where they meet; an exit that reaches the
+// part's end gives the true chain's count and tail outright
+// (acerta_pela_corrida). Otherwise the part is counted again from p,
+// exactly: the reader reads it once more.
 //
 // The empty word. The part's own decoding took its leading continuation
 // bytes as one character each. Decoding T and then the head, step by step,
@@ -48,7 +47,7 @@
 //
 // A part no longer than its head is simply counted on from T.
 //
-// Memory. Every byte here is the caller's, given once: a buffer per
+// Memory. Every byte here is the reader's, given once: a buffer per
 // counting thread, a record per part in flight (head and tail), and a work
 // area for the join that holds a tail and a head side by side. So a count
 // never asks for memory, and the reader decides what to do when it gets
@@ -73,11 +72,11 @@ std::size_t cabeca_para(const PalavraPreparada &palavra, std::size_t alem) {
   return m - 1 + (palavra.com_borda() ? alem + m : 0);
 }
 
-// The window a part keeps after its leading periodic run, for a word with a
+// The exit a part keeps after its leading periodic run, for a word with a
 // border: the run's last m bytes (a match that starts before them lies in
 // the run, where it is arithmetic) and as far past its end as the head
 // reaches past the word.
-std::size_t janela_para(const PalavraPreparada &palavra, std::size_t alem) {
+std::size_t saida_para(const PalavraPreparada &palavra, std::size_t alem) {
   return palavra.com_borda() ? palavra.tamanho() + alem : 0;
 }
 
@@ -156,91 +155,86 @@ std::size_t avanca(const PalavraPreparada &palavra, std::string_view w, int64_t 
 
 } // namespace
 
-std::size_t memoria_do_buffer(const PalavraPreparada &palavra, std::size_t capacidade) {
-  return std::max<std::size_t>(capacidade, 1) + cauda_maxima(palavra);
+std::size_t maximo_a_guardar(const PalavraPreparada &palavra) { return cauda_maxima(palavra); }
+
+std::size_t bytes_do_registro(const PalavraPreparada &palavra, std::size_t alem) {
+  return cabeca_para(palavra, alem) + cauda_maxima(palavra) + saida_para(palavra, alem);
 }
 
-std::size_t memoria_do_resumo(const PalavraPreparada &palavra, std::size_t alem) {
-  return cabeca_para(palavra, alem) + cauda_maxima(palavra) + janela_para(palavra, alem);
-}
-
-ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, char *buffer,
-                                 std::size_t capacidade, std::size_t alem)
-    : palavra_(palavra), buffer_(buffer), capacidade_(std::max<std::size_t>(capacidade, 1)),
-      cabeca_maxima_(cabeca_para(palavra, alem)), janela_maxima_(janela_para(palavra, alem)) {}
+ContagemDeParte::ContagemDeParte(const PalavraPreparada &palavra, std::size_t alem)
+    : palavra_(palavra), cabeca_maxima_(cabeca_para(palavra, alem)),
+      saida_maxima_(saida_para(palavra, alem)) {}
 
 void ContagemDeParte::inicia(uint64_t inicio, char *registro) {
   registro_ = registro;
-  guardados_ = 0;
   desde_ = 0;
-  periodica_ = palavra_.tamanho() >= 2;
+  repete_ = palavra_.tamanho() >= 2;
   resumo_ = ResumoParte{};
   resumo_.inicio = inicio;
   resumo_.cabeca = std::string_view(registro_, 0);
 }
 
-void ContagemDeParte::recebe(std::size_t n) {
-  char *novos = buffer_ + guardados_;
+std::size_t ContagemDeParte::conta(std::string_view w, std::size_t n) {
+  const std::size_t guardados = w.size() - n;
+  const char *novos = w.data() + guardados;
   const std::size_t na_cabeca = resumo_.cabeca.size();
   if (na_cabeca < cabeca_maxima_) {
     const std::size_t k = std::min(n, cabeca_maxima_ - na_cabeca);
     std::memcpy(registro_ + na_cabeca, novos, k);
     resumo_.cabeca = std::string_view(registro_, na_cabeca + k);
   }
-  const std::string_view w(buffer_, guardados_ + n);
   // The kept bytes reach p back, so this also compares across the buffer's
   // start; on text that does not repeat it stops within a few bytes, once.
   const std::size_t p = palavra_.periodo();
-  char *janela = registro_ + cabeca_maxima_ + cauda_maxima(palavra_);
-  if (!resumo_.janela.empty() && resumo_.janela.size() < janela_maxima_) {
-    const std::size_t k = std::min(n, janela_maxima_ - resumo_.janela.size());
-    std::memcpy(janela + resumo_.janela.size(), novos, k);
-    resumo_.janela = std::string_view(janela, resumo_.janela.size() + k);
+  char *saida = registro_ + cabeca_maxima_ + cauda_maxima(palavra_);
+  if (!resumo_.saida.empty() && resumo_.saida.size() < saida_maxima_) {
+    const std::size_t k = std::min(n, saida_maxima_ - resumo_.saida.size());
+    std::memcpy(saida + resumo_.saida.size(), novos, k);
+    resumo_.saida = std::string_view(saida, resumo_.saida.size() + k);
   }
-  if (periodica_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0) {
-    periodica_ = false;
+  if (repete_ && w.size() > p && std::memcmp(w.data(), w.data() + p, w.size() - p) != 0) {
+    repete_ = false;
     // Byte j of the part, j below the run's end, is the byte of the
     // period's last copy, [g, g + p) of w, at the same phase. Those p bytes
     // are compared already, so the run ends among the new ones.
     const std::size_t g = primeira_diferenca(w.data(), w.data() + p, w.size() - p);
-    const uint64_t antes = resumo_.lidos - guardados_; // offset of w in the part
+    const uint64_t antes = resumo_.lidos - guardados; // offset of w in the part
     const uint64_t fim = antes + g + p;
     const std::size_t recuo = palavra_.tamanho();
-    if (janela_maxima_ > 0 && fim >= recuo) {
+    if (saida_maxima_ > 0 && fim >= recuo) {
       resumo_.corrida = fim;
-      resumo_.inicio_janela = fim - recuo;
+      resumo_.inicio_da_saida = fim - recuo;
       for (std::size_t i = 0; i < recuo; ++i)
-        janela[i] = w[g + (i + p - recuo % p) % p];
-      const std::size_t k = std::min(w.size() - (g + p), janela_maxima_ - recuo);
-      std::memcpy(janela + recuo, w.data() + g + p, k);
-      resumo_.janela = std::string_view(janela, recuo + k);
+        saida[i] = w[g + (i + p - recuo % p) % p];
+      const std::size_t k = std::min(w.size() - (g + p), saida_maxima_ - recuo);
+      std::memcpy(saida + recuo, w.data() + g + p, k);
+      resumo_.saida = std::string_view(saida, recuo + k);
     }
   }
-  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total, periodica_);
-  const std::size_t fica = periodica_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
-  guardados_ = w.size() - fica;
+  const std::size_t corte = desde_ + avanca(palavra_, w.substr(desde_), resumo_.total, repete_);
+  const std::size_t fica = repete_ ? std::min(corte, w.size() > p ? w.size() - p : 0) : corte;
   desde_ = corte - fica;
-  std::memmove(buffer_, buffer_ + fica, guardados_);
   resumo_.lidos += n;
+  return w.size() - fica;
 }
 
-ResumoParte ContagemDeParte::termina() {
+ResumoParte ContagemDeParte::termina(std::string_view guardados) {
   char *cauda = registro_ + cabeca_maxima_;
-  std::memcpy(cauda, buffer_ + desde_, guardados_ - desde_);
-  resumo_.cauda = std::string_view(cauda, guardados_ - desde_);
-  resumo_.periodica = periodica_;
-  guardados_ = 0;
+  const std::string_view carregados = guardados.substr(desde_);
+  std::memcpy(cauda, carregados.data(), carregados.size());
+  resumo_.cauda = std::string_view(cauda, carregados.size());
+  resumo_.repete_inteira = repete_;
   desde_ = 0;
   return resumo_;
 }
 
-std::size_t Juncao::memoria(const PalavraPreparada &palavra, std::size_t alem) {
+std::size_t Juncao::bytes_necessarios(const PalavraPreparada &palavra, std::size_t alem) {
   return 2 * cauda_maxima(palavra) + cabeca_para(palavra, alem);
 }
 
-Juncao::Juncao(const PalavraPreparada &palavra, char *memoria)
-    : palavra_(palavra), cauda_(memoria),
-      trabalho_(memoria ? memoria + cauda_maxima(palavra) : nullptr) {}
+Juncao::Juncao(const PalavraPreparada &palavra, char *bytes)
+    : palavra_(palavra), cauda_(bytes), trabalho_(bytes ? bytes + cauda_maxima(palavra) : nullptr) {
+}
 
 std::string_view Juncao::cauda_e(std::string_view bytes) {
   std::memcpy(trabalho_, cauda_, tamanho_cauda_);
@@ -256,7 +250,7 @@ void Juncao::continua(std::string_view bytes) {
   posicao_ += bytes.size();
 }
 
-bool Juncao::junta(const ResumoParte &parte) {
+bool Juncao::acerta_pelo_resumo(const ResumoParte &parte) {
   if (parte.lidos <= parte.cabeca.size()) {
     continua(parte.cabeca.substr(0, std::size_t(parte.lidos)));
     return true;
@@ -284,9 +278,9 @@ bool Juncao::junta(const ResumoParte &parte) {
       const std::size_t estado_verdadeiro =
           std::max(verdadeira.total ? p + verdadeira.proximo : p, livre);
       if (estado_proprio != estado_verdadeiro) {
-        if (parte.periodica)
-          return junta_periodica(parte, p);
-        if (junta_pela_corrida(parte, p))
+        if (parte.repete_inteira)
+          return acerta_periodica(parte, p);
+        if (acerta_pela_corrida(parte, p))
           return true;
         reentrada_ = parte.inicio + p;
         posicao_ = reentrada_;
@@ -310,7 +304,7 @@ bool Juncao::junta(const ResumoParte &parte) {
 // head's first p + m - 1 bytes; from the entry on, the matches fall at that
 // phase every `passo` bytes. The tail is rebuilt from the word, since byte
 // j of the part is byte (j - phase) mod p of the word.
-bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
+bool Juncao::acerta_periodica(const ResumoParte &parte, std::size_t entrada) {
   const std::size_t m = palavra_.tamanho();
   const std::size_t p = palavra_.periodo();
   const uint64_t fim = parte.lidos;
@@ -332,17 +326,17 @@ bool Juncao::junta_periodica(const ResumoParte &parte, std::size_t entrada) {
 
 // A part that starts with a long periodic run, entered by the true chain at
 // `entrada`, its own chain having entered at 0: both chains are arithmetic
-// up to the run's end, as in junta_periodica, and then counted over the
-// window the part kept past it. If they are in the same state at the
-// window's end, they are the same from there on, and the part's count is
+// up to the run's end, as in acerta_periodica, and then counted over the
+// exit the part kept past it. If they are in the same state at the
+// exit's end, they are the same from there on, and the part's count is
 // corrected by their difference; the glitch that ended the run usually
-// brings them together at once. A window that reaches the part's end holds
+// brings them together at once. An exit that reaches the part's end holds
 // the true chain's whole count and its tail, met or not. False when neither
 // (the part is then read again).
-bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
+bool Juncao::acerta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
   const std::size_t m = palavra_.tamanho();
   const std::size_t p = palavra_.periodo();
-  if (parte.janela.empty() || parte.cabeca.size() < p + m - 1 || parte.corrida < p + m - 1)
+  if (parte.saida.empty() || parte.cabeca.size() < p + m - 1 || parte.corrida < p + m - 1)
     return false;
   const Achados primeira = palavra_.conta(parte.cabeca.substr(0, p + m - 1));
   if (primeira.total == 0)
@@ -350,18 +344,18 @@ bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
   const std::size_t fase = primeira.proximo - m;
   const std::size_t passo = (m + p - 1) / p * p;
   const uint64_t corrida = parte.corrida;
-  const uint64_t inicio = parte.inicio_janela;
-  const uint64_t fim = inicio + parte.janela.size();
-  // The count of the chain entering at `e` up to the window's end, and its
+  const uint64_t inicio = parte.inicio_da_saida;
+  const uint64_t fim = inicio + parte.saida.size();
+  // The count of the chain entering at `e` up to the exit's end, and its
   // state there (where it may start again, at the earliest fim - m + 1).
   const auto segue = [&](uint64_t e, int64_t &n) {
     const uint64_t x = e + (fase + p - e % p) % p;
     const uint64_t k = x + m <= corrida ? (corrida - m - x) / passo + 1 : 0;
     // No match of the chain starts between its last one in the run and
-    // the window: a later one in the run would have been counted, and one
+    // the exit: a later one in the run would have been counted, and one
     // that crosses the run's end starts past inicio.
     const uint64_t q = std::max(k ? x + (k - 1) * passo + m : e, inicio);
-    const Achados resto = palavra_.conta(parte.janela.substr(std::size_t(q - inicio)));
+    const Achados resto = palavra_.conta(parte.saida.substr(std::size_t(q - inicio)));
     n = int64_t(k) + resto.total;
     return std::max(resto.total ? q + resto.proximo : q, fim - (m - 1));
   };
@@ -374,7 +368,7 @@ bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
   } else if (fim == parte.lidos) {
     total_ += verdadeira;
     tamanho_cauda_ = std::size_t(fim - estado);
-    std::memcpy(cauda_, parte.janela.data() + (estado - inicio), tamanho_cauda_);
+    std::memcpy(cauda_, parte.saida.data() + (estado - inicio), tamanho_cauda_);
   } else {
     return false;
   }
@@ -383,7 +377,7 @@ bool Juncao::junta_pela_corrida(const ResumoParte &parte, std::size_t entrada) {
   return true;
 }
 
-void Juncao::junta_recontada(const ResumoParte &recontada) {
+void Juncao::acerta_recontada(const ResumoParte &recontada) {
   // Counted afresh from where the true chain may start: nothing to correct.
   total_ += recontada.total;
   tamanho_cauda_ = recontada.cauda.size();
