@@ -147,36 +147,30 @@ struct Trabalho {
   uint32_t erro = 0;
 };
 
-// Joins part k, ready in its place. When the join asks for it, the part is
-// counted again here, on this thread, with its buffer (idle between parts)
-// and the part's own record. A part that ends the run spares the parts
-// after it.
-void junta_uma(Trabalho &t, Leitor &leitor, uint32_t k) {
-  Vaga &v = t.vagas[k];
-  const Desfecho desfecho = t.juncao.junta(v.resumo, [&](uint64_t de, uint64_t ate) {
-    return le_parte(t.host, t.arquivo, leitor, v.registro, de, ate);
-  });
-  if (desfecho == Desfecho::segue)
-    return;
-  t.limite.store(k + 1);
-  if (desfecho == Desfecho::falha) {
-    t.falha = Falha::ler;
-    t.erro = t.juncao.erro();
-  }
-}
-
 // Joins, in file order, every part ready from the next one to join on. One
 // thread joins at a time; a thread that finds another joining leaves its
 // part ready, and the joiner looks again after letting go, so no ready
-// part is left behind. Each part joined wakes the threads waiting for room.
+// part is left behind. When the join asks for it, a part is counted again
+// here, on this thread, with its buffer (idle between parts) and the part's
+// own record. A part that ends the run spares the parts after it. Each part
+// joined wakes the threads waiting for room.
 void junta_prontas(Trabalho &t, Leitor &leitor) {
   for (;;) {
     if (t.juntando.exchange(true))
       return;
     uint32_t k;
     while ((k = t.juntadas.load()) < t.limite.load() && t.vagas[k].pronta.load()) {
-      junta_uma(t, leitor, k);
-      t.vagas[k].pronta.store(false);
+      Vaga &v = t.vagas[k];
+      const Desfecho desfecho = t.juncao.junta(v.resumo, [&](uint64_t de, uint64_t ate) {
+        return le_parte(t.host, t.arquivo, leitor, v.registro, de, ate);
+      });
+      if (desfecho != Desfecho::segue)
+        t.limite.store(k + 1);
+      if (desfecho == Desfecho::falha) {
+        t.falha = Falha::ler;
+        t.erro = t.juncao.erro();
+      }
+      v.pronta.store(false);
       t.juntadas.store(k + 1);
       t.host.avisa(t.juntadas);
     }
