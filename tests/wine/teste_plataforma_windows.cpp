@@ -582,6 +582,20 @@ void leituras(const std::wstring &dir) {
           std::to_string(depois.erro));
   host.fecha(a);
 
+  // Cut into 32 small parts on the host's threads, with room for only a
+  // few in flight: threads that find the window full sleep in the host's
+  // wait until a part is joined.
+  Divisao miuda;
+  miuda.limiar = 64;
+  miuda.menor_parte = 1000;
+  miuda.alinhamento = 4;
+  miuda.buffer = 64;
+  miuda.memoria_da_contagem = 1000;
+  const PalavraPreparada uvw("uvw");
+  r = le_e_conta(host, d + "\\grande.txt", uvw, miuda);
+  confere(r.falha == Falha::nenhuma && r.total == ocorrencias_ingenuas(grande, "uvw"),
+          "read: in parts on threads, the window full", std::to_string(r.total));
+
   struct CasoDeFalha {
     const char *nome;
     std::string caminho;
@@ -599,6 +613,29 @@ void leituras(const std::wstring &dir) {
             std::string("read: ") + f.nome,
             "got " + std::to_string(int(r.falha)) + " " + std::to_string(r.erro));
   }
+}
+
+// The wait the loader sleeps in when its window of parts is full: a thread
+// sleeps while the value stays, and wakes when another changes it and says
+// so.
+void espera_e_avisa() {
+  const Hospedeiro &host = hospedeiro_nativo();
+  std::atomic<uint32_t> valor{0};
+  std::atomic<bool> acordou{false};
+  const std::function<void()> tarefa = [&] {
+    host.espera(valor, 0);
+    acordou = true;
+  };
+  void *fio = host.inicia_fio(tarefa);
+  confere(fio != nullptr, "wait: a thread to wait");
+  if (fio == nullptr)
+    return;
+  Sleep(50);
+  confere(!acordou.load(), "wait: asleep while the value stays");
+  valor = 1;
+  host.avisa(valor);
+  host.espera_fio(fio);
+  confere(acordou.load(), "wait: woken when the value changed");
 }
 
 // A named pipe has no size: it is read in order, and the writer's going away
@@ -815,6 +852,7 @@ int main(int argc, char **argv) {
   raizes();
   listagem(dir);
   leituras(dir);
+  espera_e_avisa();
   dispositivos(dir);
   pedidos_limitados(dir);
   remove_arvore(dir);
