@@ -3,7 +3,9 @@
 // straddling a join or a buffer's end abound), a word from the same alphabet,
 // random cut points, random buffer sizes down to one byte, pieces of random
 // sizes (short reads), and heads of random lengths so that every kind of
-// join, a part counted again included, is reached with short texts.
+// join, a part counted again included, is reached with short texts. The
+// text is read through the tool's own reading loop and join, from a host
+// in memory (tests/leitura_em_memoria.h).
 #include <algorithm>
 #include <cstdlib>
 #include <string>
