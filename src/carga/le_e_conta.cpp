@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
-#include <utility>
 
 #include "carga/buffer_de_leitura.h"
 #include "carga/le_e_conta_interno.h"
@@ -53,27 +52,6 @@ public:
 private:
   const Hospedeiro &host_;
   const Aberto &arquivo_;
-};
-
-// Memory from the host, given back however the count ends; null when the
-// host had none (or it was not asked).
-class Reservado {
-public:
-  Reservado(const Hospedeiro &host, std::size_t n, bool pedir = true)
-      : host_(host), p_(pedir ? static_cast<char *>(host.reserva(n)) : nullptr) {}
-  ~Reservado() {
-    if (p_ != nullptr)
-      host_.libera(p_);
-  }
-  Reservado(Reservado &&outro) noexcept
-      : host_(outro.host_), p_(std::exchange(outro.p_, nullptr)) {}
-  Reservado(const Reservado &) = delete;
-  Reservado &operator=(const Reservado &) = delete;
-  char *get() const { return p_; }
-
-private:
-  const Hospedeiro &host_;
-  char *p_;
 };
 
 // A place in the window of parts in flight: part i uses place i % janela,

@@ -23,7 +23,8 @@ void em_paralelo(const Hospedeiro &host, std::size_t n,
     return;
   // One block from the host for every thread's record, so that no request
   // here can fail by throwing; without it, the tasks run one by one.
-  Fio *fios = n > 1 ? static_cast<Fio *>(host.reserva((n - 1) * sizeof(Fio))) : nullptr;
+  const Reservado bloco(host, (n - 1) * sizeof(Fio), n > 1);
+  Fio *fios = reinterpret_cast<Fio *>(bloco.get());
   if (fios == nullptr) {
     for (std::size_t i = 0; i < n; ++i)
       tarefa(i);
@@ -44,7 +45,6 @@ void em_paralelo(const Hospedeiro &host, std::size_t n,
       host.espera_fio(fios[i - 1].alca);
     fios[i - 1].~Fio();
   }
-  host.libera(fios);
 }
 
 void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
@@ -52,7 +52,8 @@ void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
   std::size_t n = 0;
   for (const std::string_view pedaco : pedacos)
     n += pedaco.size();
-  char *texto = static_cast<char *>(host.reserva(n));
+  const Reservado bloco(host, n);
+  char *texto = bloco.get();
   if (texto == nullptr) {
     for (const std::string_view pedaco : pedacos)
       host.escreve(fluxo, pedaco);
@@ -65,5 +66,4 @@ void escreve_junto(const Hospedeiro &host, Fluxo fluxo,
     k += pedaco.size();
   }
   host.escreve(fluxo, std::string_view(texto, n));
-  host.libera(texto);
 }

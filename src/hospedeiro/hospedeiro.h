@@ -131,6 +131,26 @@ protected:
 
 const Hospedeiro &hospedeiro_nativo();
 
+// Memory from the host, given back however the caller ends; null when the
+// host had none (or it was not asked).
+class Reservado {
+public:
+  Reservado(const Hospedeiro &host, std::size_t n, bool pedir = true)
+      : host_(host), p_(pedir ? static_cast<char *>(host.reserva(n)) : nullptr) {}
+  ~Reservado() {
+    if (p_ != nullptr)
+      host_.libera(p_);
+  }
+  Reservado(Reservado &&outro) noexcept : host_(outro.host_), p_(outro.p_) { outro.p_ = nullptr; }
+  Reservado(const Reservado &) = delete;
+  Reservado &operator=(const Reservado &) = delete;
+  char *get() const { return p_; }
+
+private:
+  const Hospedeiro &host_;
+  char *p_;
+};
+
 // Runs tarefa(0) ... tarefa(n - 1) at once, tarefa(0) on the calling thread,
 // and returns when all have ended. A task whose thread the host cannot give
 // (or whose bookkeeping it has no memory for) runs on the calling thread
