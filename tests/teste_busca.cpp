@@ -380,7 +380,7 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
   }
   for (const Caso &c : casos)
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
-      const PalavraPreparada palavra(c.palavra, GetParam().nivel, folga);
+      const PalavraPreparada palavra(c.palavra, hospedeiro_nativo(), GetParam().nivel, folga);
       const Achados a = palavra.conta(c.texto);
       ASSERT_EQ(a.proximo, fim_da_ultima(c.texto, c.palavra))
           << "folga " << folga << ", word of " << c.palavra.size() << " bytes, text of "
@@ -511,8 +511,9 @@ std::string extensao(std::string_view w, std::size_t fase, std::size_t n) {
 class Corridas : public testing::TestWithParam<NivelNomeado> {
 protected:
   void confere(std::string_view texto, std::string_view palavra) {
-    const Achados a = PalavraPreparada(palavra, GetParam().nivel).conta(texto);
-    const Achados portatil = PalavraPreparada(palavra, Nivel::escalar).conta(texto);
+    const Achados a = PalavraPreparada(palavra, hospedeiro_nativo(), GetParam().nivel).conta(texto);
+    const Achados portatil =
+        PalavraPreparada(palavra, hospedeiro_nativo(), Nivel::escalar).conta(texto);
     ASSERT_EQ(a.total, ocorrencias_ingenuas(texto, palavra))
         << "word \"" << palavra << "\", text of " << texto.size();
     ASSERT_EQ(a.proximo, fim_da_ultima(texto, palavra)) << "word \"" << palavra << "\"";
@@ -627,7 +628,7 @@ class PlanoRefeito : public testing::TestWithParam<NivelNomeado> {};
 
 TEST_P(PlanoRefeito, EveryTextCountedAfterTheFirstMatchesTheReference) {
   for (const Refeito &r : refeitos()) {
-    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    const PalavraPreparada palavra(r.palavra, hospedeiro_nativo(), GetParam().nivel);
     ASSERT_EQ(palavra.conta(r.primeiro).total, ocorrencias_ingenuas(r.primeiro, r.palavra))
         << r.nome;
     for (const std::string &t : r.depois)
@@ -642,7 +643,7 @@ TEST_P(PlanoRefeito, ThreadsSharingAWordCountExactly) {
   for (const Refeito &r : refeitos()) {
     std::vector<std::string> textos = r.depois;
     textos.push_back(r.primeiro);
-    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    const PalavraPreparada palavra(r.palavra, hospedeiro_nativo(), GetParam().nivel);
     std::vector<int64_t> contas(textos.size(), -1);
     // The host's threads, as the run uses them (the Windows build's C++
     // library has no std::thread).

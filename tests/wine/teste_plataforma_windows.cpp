@@ -548,7 +548,7 @@ void listagem(const std::wstring &dir) {
 }
 
 Leitura conta(const std::string &caminho, std::string_view palavra) {
-  const PalavraPreparada preparada(palavra);
+  const PalavraPreparada preparada(palavra, hospedeiro_nativo());
   return le_e_conta(hospedeiro_nativo(), caminho, preparada);
 }
 
@@ -650,7 +650,7 @@ void pipe_sem_tamanho() {
 void pipe_pelo_carregador() {
   const std::wstring nome =
       L"\\\\.\\pipe\\quorvex-carregador-" + std::to_wstring(GetCurrentProcessId());
-  confere(!fileExists(utf8(nome)), "pipe: a missing pipe does not exist");
+  confere(!fileExists(utf8(nome), hospedeiro_nativo()), "pipe: a missing pipe does not exist");
   Escritor e;
   e.conteudo = "melancia abacaxi melancia";
   e.pipe = CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
@@ -660,9 +660,9 @@ void pipe_pelo_carregador() {
     return;
   }
   HANDLE fio = CreateThread(nullptr, 0, escreve_no_pipe, &e, 0, nullptr);
-  confere(fileExists(utf8(nome)), "pipe: a listening pipe exists");
-  const PalavraPreparada melancia("melancia");
-  const int64_t n = ler_arquivo_e_jogar_em_string(utf8(nome), melancia);
+  confere(fileExists(utf8(nome), hospedeiro_nativo()), "pipe: a listening pipe exists");
+  const PalavraPreparada melancia("melancia", hospedeiro_nativo());
+  const int64_t n = ler_arquivo_e_jogar_em_string(utf8(nome), melancia, hospedeiro_nativo());
   confere(WaitForSingleObject(fio, 10000) == WAIT_OBJECT_0, "pipe: the server finished");
   CloseHandle(fio);
   confere(n == 2, "pipe: one-instance server read through the loader", std::to_string(n));
