@@ -45,5 +45,11 @@ bool separa_componentes(char c);
 
 // ---- processo.cpp ----
 // Splits a command line the way the current Microsoft C runtime splits it
-// into argv, and returns the arguments without the program's own name.
-std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha);
+// into argv, without the program's own name, and converts the arguments to
+// UTF-8 as para_utf8 does, into one block of memory from `host` that `bloco`
+// receives (the caller gives it back with host.libera). The first `n`
+// arguments' views go to `destino`. Returns how many arguments there are, or
+// Hospedeiro::argumentos_recusados (bloco nullptr) when the host refuses the
+// block.
+std::size_t argumentos_em_utf8(const wchar_t *linha, const Hospedeiro &host, char *&bloco,
+                               std::string_view *destino, std::size_t n);
