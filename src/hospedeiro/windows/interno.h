@@ -36,8 +36,8 @@ bool igual_sem_caixa(std::wstring_view a, std::wstring_view b);
 std::wstring forma_completa(const std::wstring &nome);
 // The name handed to CreateFileW (\\?\ forms past MAX_PATH).
 std::wstring nome_nativo(std::string_view caminho);
-// False for a name the host cannot be handed (empty, or with a NUL).
-bool nome_valido(std::string_view caminho);
+// False for a name the host cannot be asked about (empty, or with a NUL).
+bool nome_consultavel(std::string_view caminho);
 bool e_dispositivo_nulo(const std::wstring &nome);
 // A named pipe's name in the form WaitNamedPipeW takes, or empty.
 std::wstring nome_de_pipe(const std::wstring &nome);
