@@ -223,7 +223,7 @@ void mede(benchmark::State &estado, std::string_view texto, std::string_view pal
   if (estado.range(1) != 0)
     texto = texto.substr(0, parte);
   // Prepared once, as the tool does.
-  const PalavraPreparada preparada(palavra, nivel);
+  const PalavraPreparada preparada(palavra, hospedeiro_nativo(), nivel);
   int64_t total = 0;
   for (auto _ : estado) {
     total = preparada.conta(texto).total;

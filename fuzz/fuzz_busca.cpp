@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
       fim = i + palavra.size();
     for (uint64_t folga : {folga_padrao, uint64_t(0)})
       for (Nivel n : niveis)
-        exige(PalavraPreparada(palavra, n, folga).conta(texto).proximo == fim);
+        exige(PalavraPreparada(palavra, hospedeiro_nativo(), n, folga).conta(texto).proximo == fim);
   }
   return 0;
 }

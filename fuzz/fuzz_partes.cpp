@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   pontos.erase(std::unique(pontos.begin(), pontos.end()), pontos.end());
   std::vector<std::size_t> pedacos(pedacos_brutos, pedacos_brutos + n_pedacos);
 
-  const PalavraPreparada preparada(palavra);
+  const PalavraPreparada preparada(palavra, hospedeiro_nativo());
   const Simulacao s = conta_em_memoria(preparada, texto, pontos, buffer, alem, pedacos);
   exige(s.total == ocorrencias_ingenuas(texto, palavra));
   return 0;

@@ -190,7 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   std::string busca;
   for (int k = 0; p < fim && k < 10; ++p, ++k)
     busca += fichas[*p % std::size(fichas)];
-  const std::string r = resolve_caixa(busca).nome;
+  const std::string r = resolve_caixa(busca, hospedeiro_nativo()).nome;
 
   // Same shape: each component equals the lookup's or upper-cases to it.
   std::string raiz_r, raiz_b;

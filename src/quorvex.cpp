@@ -44,6 +44,13 @@ int main(int argc, char **argv) {
       Fluxo::erro,
       "\nNO DOS, após chamar o programa, faça: SET NRO=%errorlevel% , e depois pode usar %NRO%\n");
 
+  // A host that had no memory to hand the arguments over says so as a read
+  // that had none does, and the run ends as with none.
+  if (wquantos == Hospedeiro::argumentos_recusados) {
+    escreve_junto(host, Fluxo::saida,
+                  {"argumentos: ", host.descreve_erro(host.erro_sem_memoria())});
+    host.termina(0);
+  }
   if (wquantos != 2) {
     host.escreve(Fluxo::erro, "\nERRO !!! - Faltam argumentos - revise a Sintaxe\n");
     host.termina(0);

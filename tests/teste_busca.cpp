@@ -89,29 +89,57 @@ void em_cada_copia(std::string_view texto, std::size_t deslocamento, int64_t esp
 
 bool tem(Nivel nivel) { return nivel <= nivel_detectado(); }
 
+// Why this processor (or this build) cannot run `nivel`, or nullptr when it can.
+const char *falta(Nivel nivel) {
+  if (tem(nivel))
+    return nullptr;
+  if (!recursos_detectados().x86)
+    return "this build has no x86-64 kernels (another processor, or QUORVEX_X86=0)";
+  return nivel == Nivel::avx2 ? "this processor has no AVX2 with POPCNT and BMI1"
+                              : "this processor has no AVX-512 (F, BW, VL, BMI2) that its system "
+                                "enables";
+}
+
+// Every level is a case of its own on every machine: one the processor
+// lacks shows up as skipped, with its reason, instead of dropping out of the
+// list unseen.
+template <class T> class PorNivel : public testing::TestWithParam<T> {
+protected:
+  void SetUp() override {
+    if (const char *motivo = falta(this->GetParam().nivel))
+      GTEST_SKIP() << motivo;
+  }
+};
+
 // One way of counting, with the word lengths it accepts.
 struct Caminho {
   std::string nome;
   std::size_t minimo, maximo;
   std::function<int64_t(std::string_view, std::string_view)> conta;
+  Nivel nivel = Nivel::escalar; // the level it needs
 };
 
 Caminho pela_frente(std::string nome, Nivel nivel) {
-  return {nome, 0, SIZE_MAX, [nivel](std::string_view t, std::string_view w) {
-            return conta_ocorrencias(t, w, nivel);
-          }};
+  return {
+      nome, 0, SIZE_MAX,
+      [nivel](std::string_view t, std::string_view w) { return conta_ocorrencias(t, w, nivel); },
+      nivel};
 }
 
 Caminho por_byte(std::string nome, Nivel nivel) {
-  return {nome, 1, 1, [nivel](std::string_view t, std::string_view w) {
+  return {nome, 1, 1,
+          [nivel](std::string_view t, std::string_view w) {
             return conta_byte(t, (unsigned char)w[0], nivel);
-          }};
+          },
+          nivel};
 }
 
 Caminho por_par(std::string nome, Nivel nivel, uint64_t folga) {
-  return {nome, 2, SIZE_MAX, [nivel, folga](std::string_view t, std::string_view w) {
+  return {nome, 2, SIZE_MAX,
+          [nivel, folga](std::string_view t, std::string_view w) {
             return conta_par(t, w, nivel, folga);
-          }};
+          },
+          nivel};
 }
 
 // The instruction-set levels, by the names the test cases carry.
@@ -121,14 +149,12 @@ const std::pair<const char *, Nivel> niveis[] = {{"scalar", Nivel::escalar},
                                                  {"avx512_dense", Nivel::avx512_denso},
                                                  {"avx512", Nivel::avx512}};
 
-// Every method at every level this CPU runs, and Two-Way on its own.
+// Every method at every level, and Two-Way on its own.
 std::vector<Caminho> caminhos() {
   std::vector<Caminho> v{{"two_way", 1, SIZE_MAX, [](std::string_view t, std::string_view w) {
                             return conta_duas_vias(t, w);
                           }}};
   for (const auto &[nome, nivel] : niveis) {
-    if (!tem(nivel))
-      continue;
     v.push_back(pela_frente("front_"s + nome, nivel));
     v.push_back(por_byte("byte_"s + nome, nivel));
     v.push_back(por_par("pair_"s + nome, nivel, folga_padrao));
@@ -246,7 +272,7 @@ std::vector<Caso> adversarios() {
   return c;
 }
 
-class Busca : public testing::TestWithParam<Caminho> {
+class Busca : public PorNivel<Caminho> {
 protected:
   bool aceita(std::string_view palavra) const {
     return palavra.size() >= GetParam().minimo && palavra.size() <= GetParam().maximo;
@@ -356,15 +382,14 @@ struct NivelNomeado {
   Nivel nivel;
 };
 
-std::vector<NivelNomeado> niveis_deste_cpu() {
+std::vector<NivelNomeado> todos_os_niveis() {
   std::vector<NivelNomeado> v;
   for (const auto &[nome, nivel] : niveis)
-    if (tem(nivel))
-      v.push_back({nome, nivel});
+    v.push_back({nome, nivel});
   return v;
 }
 
-class FimDaUltima : public testing::TestWithParam<NivelNomeado> {};
+class FimDaUltima : public PorNivel<NivelNomeado> {};
 
 TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
   std::vector<Caso> casos;
@@ -380,7 +405,7 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
   }
   for (const Caso &c : casos)
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
-      const PalavraPreparada palavra(c.palavra, GetParam().nivel, folga);
+      const PalavraPreparada palavra(c.palavra, hospedeiro_nativo(), GetParam().nivel, folga);
       const Achados a = palavra.conta(c.texto);
       ASSERT_EQ(a.proximo, fim_da_ultima(c.texto, c.palavra))
           << "folga " << folga << ", word of " << c.palavra.size() << " bytes, text of "
@@ -389,7 +414,7 @@ TEST_P(FimDaUltima, WordsWithABorderAtEveryBudget) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(niveis_deste_cpu()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 // Which method counts which stretch: the level's pair kernel, run as the
@@ -443,7 +468,7 @@ std::vector<Entrega> entregas() {
   };
 }
 
-class Entregas : public testing::TestWithParam<NivelNomeado> {};
+class Entregas : public PorNivel<NivelNomeado> {};
 
 TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
   for (const Entrega &e : entregas()) {
@@ -477,7 +502,7 @@ TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(niveis_deste_cpu()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 // Words that overlap themselves, in runs of their own periodic extension
@@ -508,11 +533,12 @@ std::string extensao(std::string_view w, std::size_t fase, std::size_t n) {
   return s;
 }
 
-class Corridas : public testing::TestWithParam<NivelNomeado> {
+class Corridas : public PorNivel<NivelNomeado> {
 protected:
   void confere(std::string_view texto, std::string_view palavra) {
-    const Achados a = PalavraPreparada(palavra, GetParam().nivel).conta(texto);
-    const Achados portatil = PalavraPreparada(palavra, Nivel::escalar).conta(texto);
+    const Achados a = PalavraPreparada(palavra, hospedeiro_nativo(), GetParam().nivel).conta(texto);
+    const Achados portatil =
+        PalavraPreparada(palavra, hospedeiro_nativo(), Nivel::escalar).conta(texto);
     ASSERT_EQ(a.total, ocorrencias_ingenuas(texto, palavra))
         << "word \"" << palavra << "\", text of " << texto.size();
     ASSERT_EQ(a.proximo, fim_da_ultima(texto, palavra)) << "word \"" << palavra << "\"";
@@ -564,7 +590,7 @@ TEST_P(Corridas, RandomRunsAndGlitches) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, Corridas, testing::ValuesIn(niveis_deste_cpu()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Corridas, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 // A prepared word refits its pair plan to the byte counts of the first
@@ -623,11 +649,11 @@ std::vector<Refeito> refeitos() {
   };
 }
 
-class PlanoRefeito : public testing::TestWithParam<NivelNomeado> {};
+class PlanoRefeito : public PorNivel<NivelNomeado> {};
 
 TEST_P(PlanoRefeito, EveryTextCountedAfterTheFirstMatchesTheReference) {
   for (const Refeito &r : refeitos()) {
-    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    const PalavraPreparada palavra(r.palavra, hospedeiro_nativo(), GetParam().nivel);
     ASSERT_EQ(palavra.conta(r.primeiro).total, ocorrencias_ingenuas(r.primeiro, r.palavra))
         << r.nome;
     for (const std::string &t : r.depois)
@@ -642,7 +668,7 @@ TEST_P(PlanoRefeito, ThreadsSharingAWordCountExactly) {
   for (const Refeito &r : refeitos()) {
     std::vector<std::string> textos = r.depois;
     textos.push_back(r.primeiro);
-    const PalavraPreparada palavra(r.palavra, GetParam().nivel);
+    const PalavraPreparada palavra(r.palavra, hospedeiro_nativo(), GetParam().nivel);
     std::vector<int64_t> contas(textos.size(), -1);
     // The host's threads, as the run uses them (the Windows build's C++
     // library has no std::thread).
@@ -655,22 +681,23 @@ TEST_P(PlanoRefeito, ThreadsSharingAWordCountExactly) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, PlanoRefeito, testing::ValuesIn(niveis_deste_cpu()),
+INSTANTIATE_TEST_SUITE_P(EveryLevel, PlanoRefeito, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 // The character counters against the scalar decoder.
 struct Contador {
   std::string nome;
   std::function<int64_t(std::string_view)> conta;
+  Nivel nivel = Nivel::escalar; // the level it needs
 };
 
 std::vector<Contador> contadores() {
   std::vector<Contador> v{{"front", [](std::string_view s) { return conta_caracteres(s); }}};
   // (avx512_dense runs the AVX-512 character kernel: its row would repeat that one.)
   for (const auto &[nome, nivel] : niveis)
-    if (tem(nivel) && nivel != Nivel::avx512_denso)
-      v.push_back(
-          {nome, [nivel = nivel](std::string_view s) { return conta_caracteres(s, nivel); }});
+    if (nivel != Nivel::avx512_denso)
+      v.push_back({nome, [nivel = nivel](std::string_view s) { return conta_caracteres(s, nivel); },
+                   nivel});
   return v;
 }
 
@@ -693,7 +720,7 @@ const std::string_view formas[] = {
     "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF",
     "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF1\x80\x80\x80"};
 
-class Caracteres : public testing::TestWithParam<Contador> {
+class Caracteres : public PorNivel<Contador> {
 protected:
   void confere(std::string_view texto, std::size_t deslocamento) {
     SCOPED_TRACE(testing::Message() << "text of " << texto.size() << " bytes");
@@ -872,18 +899,19 @@ INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores(
 // ends, then 1 KiB and one byte of ASCII. Each byte of the truncated
 // sequence is a character of its own: 1 + (8192 - 3 - f) + f + 1025 = 9215
 // characters, and the empty word occurs once more than that.
-TEST(Caracteres, TruncatedSequenceEndingTheFirstStretch) {
+class CaracteresTruncados : public PorNivel<NivelNomeado> {};
+
+TEST_P(CaracteresTruncados, SequenceEndingTheFirstStretch) {
   for (const std::string_view truncada : {"\xE1\x80"sv, "\xF0\x90\x80"sv, "\xF4\x8F\xBF"sv,
                                           "\xEF\xBF"sv, "\xE0\xA0"sv, "\xED\x9F"sv}) {
     const std::string texto = "\xE2\x82\xAC" + std::string(8192 - 3 - truncada.size(), 'a') +
                               std::string(truncada) + std::string(1025, 'a');
-    for (const auto &[nome, nivel] : niveis) {
-      if (tem(nivel)) {
-        EXPECT_EQ(conta_ocorrencias(texto, "", nivel), 9216)
-            << nome << ", " << testing::PrintToString(std::string(truncada));
-      }
-    }
+    EXPECT_EQ(conta_ocorrencias(texto, "", GetParam().nivel), 9216)
+        << testing::PrintToString(std::string(truncada));
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todos_os_niveis()),
+                         nome_do_caso<NivelNomeado>);
 
 } // namespace

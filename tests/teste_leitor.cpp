@@ -111,7 +111,7 @@ TEST_P(Dimensionamento, ThreadsWindowAndBuffer) {
   Divisao d;
   if (c.memoria)
     d.memoria_da_contagem = c.memoria;
-  const PalavraPreparada palavra(c.palavra);
+  const PalavraPreparada palavra(c.palavra, hospedeiro_nativo());
   const Dimensoes r = dimensiona(c.especie, c.tamanho, c.processadores, palavra, d);
   EXPECT_EQ(r.plano.quantas, c.partes);
   EXPECT_EQ(r.buffer, c.buffer);
@@ -268,7 +268,7 @@ TEST_P(Feito, CountsTheBytesBeforeTheEnd) {
       f.conteudo = texto_de_teste(500);
       f.host.sem_fios = !com_fios;
       c.prepara(f);
-      const PalavraPreparada palavra(w);
+      const PalavraPreparada palavra(w, hospedeiro_nativo());
       const Leitura r = le_e_conta(f.host, "f", palavra, divisao_miuda());
       EXPECT_EQ(r.falha, c.falha);
       EXPECT_EQ(r.erro, c.erro);
@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Feito, OpenFailureCountsNothing) {
   ArquivoFeito f;
   for (const std::string &w : palavras) {
-    const PalavraPreparada palavra(w);
+    const PalavraPreparada palavra(w, hospedeiro_nativo());
     const Leitura r = le_e_conta(f.host, "outro", palavra, divisao_miuda());
     EXPECT_EQ(r.falha, Falha::abrir);
     EXPECT_EQ(r.erro, uint32_t(ENOENT));
@@ -364,7 +364,7 @@ TEST(Mudanca, ShrinksBelowACutThenGrowsBack) {
     }
     return f.le(destino, n, pos);
   };
-  const PalavraPreparada palavra("alvo");
+  const PalavraPreparada palavra("alvo", hospedeiro_nativo());
   Divisao d = divisao_miuda();
   d.buffer = 64;
   const Leitura r = le_e_conta(f.host, "f", palavra, d);
@@ -402,7 +402,7 @@ TEST(Mudanca, PartReadAgainAfterTheFileShrank) {
     d.alem = 0;
     d.partes_por_processador = 1;
     f.processadores = 2; // parts [0, 250) and [250, end): the chain enters at 252
-    const PalavraPreparada palavra("aaa");
+    const PalavraPreparada palavra("aaa", hospedeiro_nativo());
     const Leitura r = le_e_conta(f.host, "f", palavra, d);
     EXPECT_TRUE(relendo);
     EXPECT_EQ(r.falha, Falha::nenhuma);
@@ -441,7 +441,7 @@ TEST(Releitura, GlitchBeforeEveryPartEndReadsEachByteOnce) {
         ++vezes[pos + i];
       return l;
     };
-    const Leitura r = le_e_conta(f.host, "f", PalavraPreparada("aa"), d);
+    const Leitura r = le_e_conta(f.host, "f", PalavraPreparada("aa", hospedeiro_nativo()), d);
     EXPECT_EQ(r.falha, Falha::nenhuma);
     EXPECT_EQ(r.total, ocorrencias_ingenuas(f.conteudo, "aa"));
     for (uint64_t i = 0; i < tamanho; ++i)
@@ -473,7 +473,7 @@ TEST(Memoria, EveryRefusedRequest) {
             const int este = ++pedidos;
             return este == k || (!so_uma && este > k) ? nullptr : std::malloc(n);
           };
-          const PalavraPreparada palavra(w);
+          const PalavraPreparada palavra(w, hospedeiro_nativo());
           const Leitura r = le_e_conta(f.host, "f", palavra, divisao_miuda());
           ASSERT_LE(r.contados, f.conteudo.size());
           EXPECT_EQ(r.total,
@@ -530,7 +530,7 @@ TEST(Memoria, PartsPastTheWindowWaitForTheJoin) {
       alem_da_janela_antes = pos;
     return l;
   };
-  const PalavraPreparada palavra("ab");
+  const PalavraPreparada palavra("ab", hospedeiro_nativo());
   Divisao d = divisao_miuda();
   d.memoria_da_contagem = 1000; // no room for more than two parts per thread
   ASSERT_EQ(planeja_partes(500, 4, d).size(), 12u);
@@ -670,7 +670,7 @@ TEST_F(Nativo, PartsOnRealThreads) {
   HospedeiroDeTeste host;
   host.ao_contar_processadores = [] { return 8u; };
   for (const std::string &w : palavras) {
-    const PalavraPreparada palavra(w);
+    const PalavraPreparada palavra(w, hospedeiro_nativo());
     const Leitura r = le_e_conta(host, (dir / "f").string(), palavra, d);
     EXPECT_EQ(r.falha, Falha::nenhuma);
     EXPECT_EQ(r.total, ocorrencias_ingenuas(conteudo, w)) << w;
@@ -702,7 +702,7 @@ TEST_F(Nativo, MatchesAcrossTheRealCutsAndBufferEnds) {
     HospedeiroDeTeste host;
     host.ao_contar_processadores = [processadores] { return processadores; };
     for (const std::string w : {"aba", "abab", "aa", "a\xC3\xA7\xE2", "x", ""}) {
-      const PalavraPreparada palavra(w);
+      const PalavraPreparada palavra(w, hospedeiro_nativo());
       const Leitura r = le_e_conta(host, (dir / "f").string(), palavra);
       EXPECT_EQ(r.falha, Falha::nenhuma);
       EXPECT_EQ(r.total, ocorrencias_ingenuas(conteudo, w)) << w;
@@ -723,7 +723,7 @@ TEST_F(Nativo, StreamOfUnknownSize) {
     }
     close(canos[1]);
   });
-  const PalavraPreparada palavra("aba");
+  const PalavraPreparada palavra("aba", hospedeiro_nativo());
   const Leitura r = le_e_conta(hospedeiro_nativo(), "/dev/fd/" + std::to_string(canos[0]), palavra);
   escritor.join();
   close(canos[0]);
@@ -733,7 +733,7 @@ TEST_F(Nativo, StreamOfUnknownSize) {
 
 // Files under /proc say their size is 0 and still have content.
 TEST_F(Nativo, RegularFileOfSizeZeroIsReadToItsEnd) {
-  const PalavraPreparada palavra("VmRSS:");
+  const PalavraPreparada palavra("VmRSS:", hospedeiro_nativo());
   const Leitura r = le_e_conta(hospedeiro_nativo(), "/proc/self/status", palavra);
   EXPECT_EQ(r.falha, Falha::nenhuma);
   EXPECT_EQ(r.total, 1);
@@ -751,7 +751,7 @@ TEST_F(Nativo, FailuresNameWhatFailed) {
       {"directory", (dir / "pasta").string(), Falha::ler, EISDIR},
       {"embedded NUL", std::string("/etc/passwd\0x", 13), Falha::abrir, EINVAL},
   };
-  const PalavraPreparada palavra("");
+  const PalavraPreparada palavra("", hospedeiro_nativo());
   for (const auto &c : casos) {
     SCOPED_TRACE(c.nome);
     const Leitura r = le_e_conta(hospedeiro_nativo(), c.caminho, palavra);
@@ -808,7 +808,7 @@ Relato conta_num_filho(const std::string &caminho, const std::string &w, unsigne
     close(canos[0]);
     Relato r;
     {
-      const PalavraPreparada palavra(w);
+      const PalavraPreparada palavra(w, hospedeiro_nativo());
       HospedeiroDeTeste host;
       host.ao_contar_processadores = [processadores] { return processadores; };
       if (folga) {

@@ -63,9 +63,11 @@ TEST(Deteccao, PreparedWordsRunAtTheChosenLevel) {
   for (const auto &[palavra, escolhido] :
        {std::pair<std::string_view, Nivel>{"", n.caracteres}, {"a", n.byte}, {"ab", n.par}}) {
     SCOPED_TRACE("word \"" + std::string(palavra) + "\"");
-    EXPECT_EQ(PalavraPreparada(palavra).nivel(), escolhido);
+    EXPECT_EQ(PalavraPreparada(palavra, hospedeiro_nativo()).nivel(), escolhido);
     for (const auto &[nome, nivel] : niveis)
-      EXPECT_EQ(PalavraPreparada(palavra, nivel).nivel(), std::min(nivel, escolhido)) << nome;
+      EXPECT_EQ(PalavraPreparada(palavra, hospedeiro_nativo(), nivel).nivel(),
+                std::min(nivel, escolhido))
+          << nome;
   }
 }
 

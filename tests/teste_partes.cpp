@@ -43,7 +43,7 @@ class Juncoes : public testing::TestWithParam<Caso> {};
 
 TEST_P(Juncoes, MatchTheOnePassCount) {
   const Caso &c = GetParam();
-  const PalavraPreparada palavra(c.palavra);
+  const PalavraPreparada palavra(c.palavra, hospedeiro_nativo());
   const Simulacao s = conta_em_memoria(palavra, c.texto, c.cortes, c.buffer, c.alem);
   EXPECT_EQ(s.total, ocorrencias_ingenuas(c.texto, c.palavra));
   if (c.recontagens >= 0) {
@@ -164,7 +164,7 @@ TEST_P(JuncaoAritmetica, RunsOnPeriodicPartsOnly) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build keeps no counters of the paths taken";
   const CasoAritmetica &c = GetParam();
-  const PalavraPreparada palavra(c.palavra);
+  const PalavraPreparada palavra(c.palavra, hospedeiro_nativo());
   const uint64_t antes = rastro::de(Caminho::juncao_aritmetica);
   const Simulacao s = conta_em_memoria(palavra, c.texto, c.cortes, 16, 8);
   EXPECT_EQ(rastro::de(Caminho::juncao_aritmetica) - antes, c.aritmeticas);
@@ -208,7 +208,7 @@ class TodosOsCortes : public testing::TestWithParam<CasoCortes> {};
 TEST_P(TodosOsCortes, AnyCutAnyBuffer) {
   const CasoCortes &c = GetParam();
   for (const std::string &w : c.palavras) {
-    const PalavraPreparada palavra(w);
+    const PalavraPreparada palavra(w, hospedeiro_nativo());
     const int64_t esperado = ocorrencias_ingenuas(c.texto, w);
     for (std::size_t corte = 1; corte < c.texto.size(); ++corte)
       for (std::size_t buffer : {1, 2, 3, 5, 64})
@@ -251,7 +251,7 @@ TEST(Utf8NasJuncoes, TruncatedSequencesAroundAPartEnd) {
     for (const Nivel nivel : {Nivel::escalar, Nivel::sse2, Nivel::avx2, Nivel::avx512}) {
       if (nivel > nivel_detectado())
         continue;
-      const PalavraPreparada palavra("", nivel);
+      const PalavraPreparada palavra("", hospedeiro_nativo(), nivel);
       for (std::size_t corte = 8192 - 5; corte <= 8192 + 3; ++corte)
         for (const std::size_t buffer : {64, 1000, 4096, 8192, 1 << 16}) {
           const Simulacao s = conta_em_memoria(palavra, texto, {corte}, buffer, 8);
@@ -267,7 +267,7 @@ TEST(Utf8NasJuncoes, TruncatedSequencesAroundAPartEnd) {
 TEST(Pedacos, ShortReadsOfAnySize) {
   const std::string texto = repete("aab\xC3\xA7"s, 300);
   for (const std::string &w : {"aa"s, "aab"s, ""s, "ba\xC3"s}) {
-    const PalavraPreparada palavra(w);
+    const PalavraPreparada palavra(w, hospedeiro_nativo());
     const Simulacao s = conta_em_memoria(palavra, texto, {333, 700}, 64, 4, {1, 7, 2, 64, 3});
     EXPECT_EQ(s.total, ocorrencias_ingenuas(texto, w)) << w;
   }
@@ -302,7 +302,7 @@ TEST(Periodicos, StretchesCountedByStride) {
                                   repete("abaab", 9) + "aba"};
   for (const std::string &texto : texto_de)
     for (const std::string &w : palavras) {
-      const PalavraPreparada palavra(w);
+      const PalavraPreparada palavra(w, hospedeiro_nativo());
       for (std::size_t inicio = 0; inicio < 4; ++inicio) {
         const std::string_view t = std::string_view(texto).substr(inicio);
         const int64_t esperado = ocorrencias_ingenuas(t, w);
@@ -347,7 +347,7 @@ TEST(Corridas, PartsThatLeaveARunAtAGlitch) {
     for (std::size_t c = 1 + gerador() % 300; c < texto.size(); c += 1 + gerador() % 500)
       cortes.push_back(c);
     const std::size_t buffer = 1 + gerador() % 200, alem = gerador() % 3 ? 8 : gerador() % 40;
-    const PalavraPreparada palavra(w);
+    const PalavraPreparada palavra(w, hospedeiro_nativo());
     const Simulacao s = conta_em_memoria(palavra, texto, cortes, buffer, alem);
     ASSERT_EQ(s.total, ocorrencias_ingenuas(texto, w))
         << "word \"" << w << "\", round " << volta << ", buffer " << buffer << ", head " << alem;

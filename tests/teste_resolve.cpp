@@ -40,7 +40,7 @@ TEST_F(Resolve, SymbolicLinksAreFollowed) {
   fs::create_directories(raiz / "alvo");
   std::ofstream(raiz / "alvo" / "Dentro.txt") << "x";
   fs::create_directory_symlink(raiz / "alvo", raiz / "Atalho");
-  EXPECT_EQ(resolve_caixa(raiz.string() + "/ATALHO/DENTRO.TXT").nome,
+  EXPECT_EQ(resolve_caixa(raiz.string() + "/ATALHO/DENTRO.TXT", hospedeiro_nativo()).nome,
             raiz.string() + "/Atalho/Dentro.txt");
 }
 

@@ -32,4 +32,4 @@ struct Resolucao {
   std::string nome;
   bool achado = false;
 };
-Resolucao resolve_caixa(std::string_view caminho, const Hospedeiro &host = hospedeiro_nativo());
+Resolucao resolve_caixa(std::string_view caminho, const Hospedeiro &host);

@@ -2,7 +2,10 @@
 // contador.h): whole-text counts, the word's border and period, and every
 // path behind the front, one entry point per method, each at a chosen
 // instruction-set level, so that they can drive all of them instead of only
-// the one this CPU happens to pick.
+// the one this CPU happens to pick. They are defined in caminhos.cpp, apart
+// from the front, and prepare the word with the native host's memory; the
+// processor's features and the level rule below are the front's own
+// (frente.cpp), shown here so that tests can check the rule.
 #pragma once
 
 #include <cstdint>

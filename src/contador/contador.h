@@ -14,6 +14,8 @@
 
 #include "achados.h"
 #include "duas_vias.h"
+#include "hospedeiro/hospedeiro.h"
+#include "nucleos.h"
 #include "par.h"
 
 // Instruction-set levels, in increasing order. `avx512_denso` is the
@@ -25,8 +27,6 @@ enum class Nivel { escalar, sse2, avx2, avx512_denso, avx512 };
 // The best level this CPU and this build run.
 Nivel nivel_detectado();
 
-class Hospedeiro;
-
 class PalavraPreparada {
 public:
   // The word's bytes stay the caller's (in the run, the command line's own,
@@ -36,12 +36,10 @@ public:
   // prefilter may spend on false candidates before handing over (tests make
   // it 0 to force the hand-over early). What the preparation needs
   // while it runs (the failure function that gives the period, four bytes
-  // per byte of the word) comes from `host`, the native one unless given;
-  // when the host refuses it the word is not prepared: preparada() is
-  // false, it counts nothing, and the loader fails the read for "out of
-  // memory" as when the count itself has none.
-  explicit PalavraPreparada(std::string_view palavra, Nivel nivel = nivel_detectado(),
-                            uint64_t folga = folga_padrao);
+  // per byte of the word) comes from `host`; when the host refuses it the
+  // word is not prepared: preparada() is false, it counts nothing, and the
+  // loader fails the read for "out of memory" as when the count itself has
+  // none. The kernels are chosen here, once: conta() only calls them.
   PalavraPreparada(std::string_view palavra, const Hospedeiro &host,
                    Nivel nivel = nivel_detectado(), uint64_t folga = folga_padrao);
   // A temporary string would be gone before the word is counted.
@@ -73,6 +71,7 @@ private:
   bool preparada_ = true;
   Metodo metodo_;
   Nivel nivel_;
+  Nucleos nucleos_; // the kernels of nivel_
   uint64_t folga_;
   std::size_t periodo_;
   bool com_borda_;

@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "caminhos.h"
 #include "contador.h"
@@ -86,32 +85,28 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
-// The kernel for the level, which the caller has already clamped.
-int64_t byte_em(Nivel nivel, std::string_view texto, Byte alvo) {
+// The kernels of a level, which the caller has already clamped to the one
+// each method runs at on this processor (niveis_para). The byte count has no
+// AVX-512 kernel and the character count no dense form: at those levels they
+// take the next kernel down. The one choice of a kernel in the program: a
+// prepared word keeps what this gives.
+Nucleos nucleos_do_nivel(Nivel nivel) {
 #if QUORVEX_X86
-  // (At the AVX-512 levels, only when asked for: see niveis_para.)
-  if (nivel >= Nivel::avx2)
-    return conta_byte_avx2(texto, alvo);
-  if (nivel == Nivel::sse2)
-    return conta_byte_sse2(texto, alvo);
+  switch (nivel) {
+  case Nivel::escalar:
+    break;
+  case Nivel::sse2:
+    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2};
+  case Nivel::avx2:
+    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2};
+  case Nivel::avx512_denso:
+    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512};
+  case Nivel::avx512:
+    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512};
+  }
 #endif
   (void)nivel;
-  return conta_byte_escalar(texto, alvo);
-}
-
-Parcial nucleo_par(Nivel nivel, std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-#if QUORVEX_X86
-  if (nivel == Nivel::avx512)
-    return conta_par_avx512(texto, plano, folga);
-  if (nivel == Nivel::avx512_denso)
-    return conta_par_avx512_denso(texto, plano, folga);
-  if (nivel == Nivel::avx2)
-    return conta_par_avx2(texto, plano, folga);
-  if (nivel == Nivel::sse2)
-    return conta_par_sse2(texto, plano, folga);
-#endif
-  (void)nivel;
-  return conta_par_escalar(texto, plano, folga);
+  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar};
 }
 
 // What the rest of the text from `desde` holds, added to what was found
@@ -123,11 +118,11 @@ void acrescenta(Achados &a, std::size_t desde, const Achados &resto) {
     a.proximo = desde + resto.proximo;
 }
 
-Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, const PlanoPar &plano,
-               const Fatoracao &fatoracao, uint64_t folga) {
+Achados par_em(NucleoPar nucleo_par, std::string_view texto, std::string_view palavra,
+               const PlanoPar &plano, const Fatoracao &fatoracao, uint64_t folga) {
   if (palavra.size() > texto.size())
     return {};
-  Parcial parcial = nucleo_par(nivel, texto, plano, folga);
+  Parcial parcial = nucleo_par(texto, plano, folga);
   Achados a{parcial.total, parcial.proximo};
   std::size_t desde = parcial.desistiu;
   if (desde == SIZE_MAX)
@@ -135,7 +130,7 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
   // Too many false candidates for the pair: a long word goes on with its
   // wide plan, and only where that too stops paying does Two-Way take over.
   if (tem_amplo(plano)) {
-    parcial = nucleo_par(nivel, texto.substr(desde), amplo(plano), folga);
+    parcial = nucleo_par(texto.substr(desde), amplo(plano), folga);
     acrescenta(a, desde, parcial);
     if (parcial.desistiu == SIZE_MAX)
       return a;
@@ -143,19 +138,6 @@ Achados par_em(Nivel nivel, std::string_view texto, std::string_view palavra, co
   }
   acrescenta(a, desde, conta_duas_vias(texto.substr(desde), palavra, fatoracao));
   return a;
-}
-
-int64_t caracteres_em(Nivel nivel, std::string_view texto) {
-#if QUORVEX_X86
-  if (nivel >= Nivel::avx512_denso)
-    return conta_caracteres_avx512(texto);
-  if (nivel == Nivel::avx2)
-    return conta_caracteres_avx2(texto);
-  if (nivel == Nivel::sse2)
-    return conta_caracteres_sse2(texto);
-#endif
-  (void)nivel;
-  return conta_caracteres_escalar(texto);
 }
 
 } // namespace
@@ -218,16 +200,6 @@ std::size_t periodo_com(std::string_view w, uint32_t *falha) {
 
 } // namespace
 
-std::size_t periodo_de(std::string_view w) {
-  std::vector<uint32_t> falha(w.size());
-  return periodo_com(w, falha.data());
-}
-
-bool tem_borda(std::string_view w) { return periodo_de(w) < w.size(); }
-
-PalavraPreparada::PalavraPreparada(std::string_view palavra, Nivel nivel, uint64_t folga)
-    : PalavraPreparada(palavra, hospedeiro_nativo(), nivel, folga) {}
-
 PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &host, Nivel nivel,
                                    uint64_t folga)
     : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
@@ -236,7 +208,8 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
       nivel_(std::min(nivel, metodo_ == Metodo::caracteres ? niveis_detectados().caracteres
                              : metodo_ == Metodo::byte     ? niveis_detectados().byte
                                                            : niveis_detectados().par)),
-      folga_(folga), periodo_(palavra.size()), com_borda_(false) {
+      nucleos_(nucleos_do_nivel(nivel_)), folga_(folga), periodo_(palavra.size()),
+      com_borda_(false) {
   if (metodo_ != Metodo::par)
     return;
   // The failure function is the one thing here that grows with the word:
@@ -263,13 +236,13 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
     return {};
   switch (metodo_) {
   case Metodo::caracteres:
-    return {caracteres_em(nivel_, texto), 0};
+    return {nucleos_.caracteres(texto), 0};
   case Metodo::byte:
-    return {byte_em(nivel_, texto, Byte(palavra_[0])), 0};
+    return {nucleos_.byte(texto, Byte(palavra_[0])), 0};
   case Metodo::par:
     break;
   }
-  return par_em(nivel_, texto, palavra_, plano_para(texto), fatoracao_, folga_);
+  return par_em(nucleos_.par, texto, palavra_, plano_para(texto), fatoracao_, folga_);
 }
 
 // The byte rank is a guess about the text; the first text of some size that
@@ -292,29 +265,4 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
     return plano_do_texto_;
   }
   return plano_;
-}
-
-int64_t conta_byte(std::string_view texto, unsigned char alvo, Nivel nivel) {
-  return byte_em(std::min(nivel, niveis_detectados().byte), texto, alvo);
-}
-
-int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel, uint64_t folga) {
-  return PalavraPreparada(palavra, nivel, folga).conta(texto).total;
-}
-
-int64_t conta_caracteres(std::string_view texto, Nivel nivel) {
-  return caracteres_em(std::min(nivel, niveis_detectados().caracteres), texto);
-}
-
-int64_t conta_caracteres(std::string_view texto) {
-  return caracteres_em(niveis_detectados().caracteres, texto);
-}
-
-int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra, Nivel nivel) {
-  const Achados a = PalavraPreparada(palavra, nivel).conta(texto);
-  return palavra.empty() ? a.total + 1 : a.total;
-}
-
-int64_t conta_ocorrencias(std::string_view texto, std::string_view palavra) {
-  return conta_ocorrencias(texto, palavra, nivel_detectado());
 }

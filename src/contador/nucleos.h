@@ -48,3 +48,14 @@ Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, ui
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 int64_t conta_caracteres_avx512(std::string_view texto);
+
+// The kernels one prepared word counts with, one per method, all of one
+// instruction-set level: the front fills it once, when the word is prepared
+// (nucleos_do_nivel, frente.cpp), and each count then makes one indirect
+// call, never a choice.
+using NucleoPar = Parcial (*)(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+struct Nucleos {
+  int64_t (*byte)(std::string_view texto, Byte alvo);
+  NucleoPar par;
+  int64_t (*caracteres)(std::string_view texto);
+};

@@ -64,9 +64,12 @@ public:
   // call: on POSIX, argv itself, so that a word as long as one argument may
   // be is never copied. The first `n` go to `destino`; returns how many
   // there are. Also sets up the process for the run (for example, a closed
-  // pipe must not kill it): call it first.
+  // pipe must not kill it): call it first. A host that must convert them
+  // (Windows: from UTF-16) takes the memory from reserva, and returns
+  // argumentos_recusados when it has none.
   virtual std::size_t argumentos(int argc, char **argv, std::string_view *destino,
                                  std::size_t n) const = 0;
+  static constexpr std::size_t argumentos_recusados = SIZE_MAX;
   // One unbuffered write of `texto`, so that texts on both streams reach a
   // shared console in program order. Failures are ignored.
   virtual void escreve(Fluxo fluxo, std::string_view texto) const = 0;

@@ -16,6 +16,7 @@ dir=$(mktemp -d --tmpdir quorvex-console-XXXXXX)
 socket="quorvex-console-$$"
 termina() {
   tmux -L "$socket" kill-server 2>/dev/null
+  tmux -L "$socket-longa" kill-server 2>/dev/null
   rm -rf "$dir"
 }
 trap termina EXIT
@@ -40,6 +41,24 @@ echo "---"
 [[ $tela == *"NÃO procura maiusculas"* ]] || falha "NÃO is not shown as such"
 [[ $tela == *"após chamar o programa"* ]] || falha "após is not shown as such"
 [[ $tela == *"Palavra pesquisar: maçã"* ]] || falha "the non-ASCII word is not echoed as such"
+
+# A text longer than what the program converts on its stack (a word of 1600
+# characters, echoed twice) comes out whole, every character in place; the
+# console breaks it into lines of the pane's width.
+# A server of its own: a new session on the first one's socket, started as
+# that server is ending, could show the first run's screen instead.
+longa=$(printf 'ção€%.0s' $(seq 400))
+tmux -L "$socket-longa" new-session -d -x 200 -y 50 -c "$dir" \
+  "'$wine' '$exe' frutas.txt '$longa'; echo FIM-\$?; sleep 60"
+tela=""
+for _ in $(seq 1 120); do
+  tela=$(tmux -L "$socket-longa" capture-pane -p -J)
+  [[ $tela == *FIM-* ]] && break
+  sleep 0.5
+done
+junta=$(printf '%s' "$tela" | tr -d '\n')
+[[ $junta == *"Palavra pesquisar: $longa"* ]] || falha "a long word is not echoed whole on the console"
+[[ $junta == *"ocorrencia(s) de $longa"* ]] || falha "a long word is not shown whole in the result"
 
 # Off the console, the same texts are the UTF-8 bytes the program holds.
 (cd "$dir" && "$wine" "$exe" frutas.txt maçã >/dev/null 2>erro.txt)

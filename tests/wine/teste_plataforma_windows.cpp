@@ -21,6 +21,7 @@
 #include "carga/le_e_conta.h"
 #include "hospedeiro/hospedeiro.h"
 #include "hospedeiro/windows/interno.h"
+#include "hospedeiro_de_teste.h"
 #include "referencia.h"
 
 #include "confere.h"
@@ -171,6 +172,22 @@ std::vector<std::wstring> referencia(const std::wstring &linha) {
   return v;
 }
 
+// The splitter as the program runs it, the arguments in UTF-8 in one block
+// of the host's memory, read back as UTF-16 to compare with the rows.
+std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
+  std::string_view vistas[64];
+  char *bloco = nullptr;
+  const std::size_t quantos =
+      argumentos_em_utf8(linha, hospedeiro_nativo(), bloco, vistas, std::size(vistas));
+  std::vector<std::wstring> v;
+  for (std::size_t i = 0; i < quantos && i < std::size(vistas); ++i)
+    v.push_back(para_utf16(vistas[i]));
+  if (quantos > std::size(vistas))
+    v.push_back(L"<more than 64 arguments>");
+  hospedeiro_nativo().libera(bloco);
+  return v;
+}
+
 std::string mostra(const std::vector<std::wstring> &v) {
   std::string s;
   for (const std::wstring &a : v) {
@@ -289,6 +306,80 @@ void divisao() {
     }
   }
   confere(diferentes == 0, "split: random lines with doubled quotes and program names");
+}
+
+// The arguments' memory comes from the host: a refusal is returned, not
+// thrown, and what the host gives is enough for the worst line (every unit
+// three bytes of UTF-8, a lone surrogate's U+FFFD included), with no byte
+// written past it.
+void argumentos_sem_memoria() {
+  HospedeiroDeTeste recusa;
+  recusa.ao_reservar = [](std::size_t) -> void * { return nullptr; };
+  std::string_view vistas[4];
+  char *bloco = reinterpret_cast<char *>(1);
+  confere(argumentos_em_utf8(L"prog a b", recusa, bloco, vistas, 4) ==
+                  Hospedeiro::argumentos_recusados &&
+              bloco == nullptr,
+          "arguments: a refused block is reported");
+
+  constexpr std::size_t guarda = 64;
+  std::size_t pedido = 0;
+  HospedeiroDeTeste justo;
+  justo.ao_reservar = [&](std::size_t n) -> void * {
+    pedido = n;
+    char *p = static_cast<char *>(std::malloc(n + guarda));
+    std::memset(p + n, 0x5A, guarda);
+    return p;
+  };
+  const struct {
+    const char *nome;
+    std::wstring linha;
+    std::string esperado; // the arguments' bytes, one after another
+  } casos[] = {
+      {"three-byte characters", L"p " + std::wstring(300, L'\u20ac'),
+       [] {
+         std::string s;
+         for (int i = 0; i < 300; ++i)
+           s += "\xe2\x82\xac";
+         return s;
+       }()},
+      {"lone surrogates", L"p " + std::wstring(200, wchar_t(0xDC00)),
+       [] {
+         std::string s;
+         for (int i = 0; i < 200; ++i)
+           s += "\xef\xbf\xbd";
+         return s;
+       }()},
+      {"one-letter arguments",
+       L"p" +
+           [] {
+             std::wstring w;
+             for (int i = 0; i < 100; ++i)
+               w += L" \u00e9";
+             return w;
+           }(),
+       [] {
+         std::string s;
+         for (int i = 0; i < 100; ++i)
+           s += "\xc3\xa9";
+         return s;
+       }()},
+  };
+  for (const auto &c : casos) {
+    char *bloco = nullptr;
+    std::string_view um[1];
+    const std::size_t quantos = argumentos_em_utf8(c.linha.c_str(), justo, bloco, um, 1);
+    bool intacta = bloco != nullptr;
+    for (std::size_t k = 0; intacta && k < guarda; ++k)
+      intacta = bloco[pedido + k] == 0x5A;
+    std::string juntos;
+    if (quantos != Hospedeiro::argumentos_recusados && quantos > 0)
+      juntos.assign(um[0].data(), c.esperado.size());
+    confere(intacta && juntos == c.esperado,
+            std::string("arguments in the host's block: ") + c.nome,
+            "requested " + std::to_string(pedido) + ", " + std::to_string(quantos) + " arguments");
+    justo.libera(bloco);
+  }
 }
 
 // The exit status is the value given, 259 (STILL_ACTIVE) and the values
@@ -548,7 +639,7 @@ void listagem(const std::wstring &dir) {
 }
 
 Leitura conta(const std::string &caminho, std::string_view palavra) {
-  const PalavraPreparada preparada(palavra);
+  const PalavraPreparada preparada(palavra, hospedeiro_nativo());
   return le_e_conta(hospedeiro_nativo(), caminho, preparada);
 }
 
@@ -591,7 +682,7 @@ void leituras(const std::wstring &dir) {
   miuda.alinhamento = 4;
   miuda.buffer = 64;
   miuda.memoria_da_contagem = 1000;
-  const PalavraPreparada uvw("uvw");
+  const PalavraPreparada uvw("uvw", hospedeiro_nativo());
   r = le_e_conta(host, d + "\\grande.txt", uvw, miuda);
   confere(r.falha == Falha::nenhuma && r.total == ocorrencias_ingenuas(grande, "uvw"),
           "read: in parts on threads, the window full", std::to_string(r.total));
@@ -687,7 +778,7 @@ void pipe_sem_tamanho() {
 void pipe_pelo_carregador() {
   const std::wstring nome =
       L"\\\\.\\pipe\\quorvex-carregador-" + std::to_wstring(GetCurrentProcessId());
-  confere(!fileExists(utf8(nome)), "pipe: a missing pipe does not exist");
+  confere(!fileExists(utf8(nome), hospedeiro_nativo()), "pipe: a missing pipe does not exist");
   Escritor e;
   e.conteudo = "melancia abacaxi melancia";
   e.pipe = CreateNamedPipeW(nome.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
@@ -697,9 +788,9 @@ void pipe_pelo_carregador() {
     return;
   }
   HANDLE fio = CreateThread(nullptr, 0, escreve_no_pipe, &e, 0, nullptr);
-  confere(fileExists(utf8(nome)), "pipe: a listening pipe exists");
-  const PalavraPreparada melancia("melancia");
-  const int64_t n = ler_arquivo_e_jogar_em_string(utf8(nome), melancia);
+  confere(fileExists(utf8(nome), hospedeiro_nativo()), "pipe: a listening pipe exists");
+  const PalavraPreparada melancia("melancia", hospedeiro_nativo());
+  const int64_t n = ler_arquivo_e_jogar_em_string(utf8(nome), melancia, hospedeiro_nativo());
   confere(WaitForSingleObject(fio, 10000) == WAIT_OBJECT_0, "pipe: the server finished");
   CloseHandle(fio);
   confere(n == 2, "pipe: one-instance server read through the loader", std::to_string(n));
@@ -844,6 +935,7 @@ int main(int argc, char **argv) {
           "error mode: caller's flags kept", std::to_string(modo));
   argumentos();
   divisao();
+  argumentos_sem_memoria();
   status_de_saida();
   descricoes();
   descricoes_localizadas();

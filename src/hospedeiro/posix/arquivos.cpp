@@ -19,14 +19,15 @@ static_assert(sizeof(ino_t) >= 8, "build with -D_FILE_OFFSET_BITS=64 on 32-bit t
 
 namespace {
 
-// Names with an embedded NUL cannot be handed to the host at all.
-bool nome_valido(std::string_view caminho) { return caminho.find('\0') == std::string_view::npos; }
+// Names with an embedded NUL cannot be handed to the host at all. (The empty
+// name can: lista takes it for the working directory.)
+bool sem_nul(std::string_view caminho) { return caminho.find('\0') == std::string_view::npos; }
 
 } // namespace
 
 Entrada HospedeiroNativo::consulta(std::string_view caminho) const {
   struct stat st;
-  if (!nome_valido(caminho))
+  if (!sem_nul(caminho))
     return Entrada::inexistente;
   if (stat(std::string(caminho).c_str(), &st) != 0)
     return errno == ENOENT || errno == ENAMETOOLONG ? Entrada::inexistente : Entrada::recusada;
@@ -35,7 +36,7 @@ Entrada HospedeiroNativo::consulta(std::string_view caminho) const {
 
 bool HospedeiroNativo::lista(std::string_view caminho,
                              const std::function<void(std::string_view)> &cada_nome) const {
-  if (!nome_valido(caminho))
+  if (!sem_nul(caminho))
     return false;
   DIR *d = opendir(caminho.empty() ? "." : std::string(caminho).c_str());
   if (!d)
@@ -55,7 +56,7 @@ bool HospedeiroNativo::separador(char c) const { return c == '/'; }
 
 Aberto HospedeiroNativo::abre(std::string_view caminho) const {
   Aberto a;
-  if (!nome_valido(caminho)) {
+  if (!sem_nul(caminho)) {
     a.erro = EINVAL;
     return a;
   }

@@ -65,7 +65,7 @@ Entrada classifica_falha(DWORD erro) {
 } // namespace
 
 Entrada HospedeiroNativo::consulta(std::string_view caminho) const {
-  if (!nome_valido(caminho))
+  if (!nome_consultavel(caminho))
     return Entrada::inexistente;
   const std::wstring nome = nome_nativo(caminho);
   // Opening a pipe connects to it: a server with one instance would then be

@@ -36,8 +36,8 @@ bool igual_sem_caixa(std::wstring_view a, std::wstring_view b);
 std::wstring forma_completa(const std::wstring &nome);
 // The name handed to CreateFileW (\\?\ forms past MAX_PATH).
 std::wstring nome_nativo(std::string_view caminho);
-// False for a name the host cannot be handed (empty, or with a NUL).
-bool nome_valido(std::string_view caminho);
+// False for a name the host cannot be asked about (empty, or with a NUL).
+bool nome_consultavel(std::string_view caminho);
 bool e_dispositivo_nulo(const std::wstring &nome);
 // A named pipe's name in the form WaitNamedPipeW takes, or empty.
 std::wstring nome_de_pipe(const std::wstring &nome);
@@ -45,5 +45,11 @@ bool separa_componentes(char c);
 
 // ---- processo.cpp ----
 // Splits a command line the way the current Microsoft C runtime splits it
-// into argv, and returns the arguments without the program's own name.
-std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha);
+// into argv, without the program's own name, and converts the arguments to
+// UTF-8 as para_utf8 does, into one block of memory from `host` that `bloco`
+// receives (the caller gives it back with host.libera). The first `n`
+// arguments' views go to `destino`. Returns how many arguments there are, or
+// Hospedeiro::argumentos_recusados (bloco nullptr) when the host refuses the
+// block.
+std::size_t argumentos_em_utf8(const wchar_t *linha, const Hospedeiro &host, char *&bloco,
+                               std::string_view *destino, std::size_t n);

@@ -96,8 +96,9 @@ std::wstring nome_nativo(std::string_view caminho) {
   return L"\\\\?\\" + completo;
 }
 
-// A NUL inside the name would silently cut it short at the host.
-bool nome_valido(std::string_view caminho) {
+// A NUL inside the name would silently cut it short at the host, and an
+// empty name names nothing on Windows (the working directory is ".").
+bool nome_consultavel(std::string_view caminho) {
   return !caminho.empty() && caminho.find('\0') == std::string_view::npos;
 }
 

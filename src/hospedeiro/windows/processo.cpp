@@ -4,7 +4,10 @@
 // as UTF-8 bytes elsewhere, and exit with a 32-bit status.
 #include "hospedeiro/windows/interno.h"
 
+#include "texto/utf8.h"
+
 #include <algorithm>
+#include <cwchar>
 
 namespace {
 
@@ -17,8 +20,13 @@ const Hospedeiro &hospedeiro_nativo() {
   return nativo;
 }
 
-std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
-  std::vector<std::wstring> argumentos;
+namespace {
+
+// Splits a command line the way the current Microsoft C runtime splits it
+// into argv, without the program's own name: `saida.poe(c, n)` receives each
+// argument's characters (c, n times) and `saida.fim()` the end of each. No
+// argument is held here, so the split itself needs no memory.
+template <class Saida> void divide(const wchar_t *linha, Saida &saida) {
   const wchar_t *p = linha;
   auto branco = [](wchar_t c) { return c == L' ' || c == L'\t'; };
   // The program's own name is a path, where a backslash is only a
@@ -32,8 +40,7 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
     while (branco(*p))
       ++p;
     if (!*p)
-      return argumentos;
-    std::wstring arg;
+      return;
     bool dentro = false; // inside quotes
     while (*p && (dentro || !branco(*p))) {
       if (*p == L'\\') {
@@ -43,14 +50,14 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
           ++p;
         }
         if (*p != L'"') {
-          arg.append(n, L'\\');
+          saida.poe(L'\\', n);
           continue;
         }
         // Before a quote, 2n backslashes give n and the quote acts as one;
         // 2n+1 give n and a literal quote.
-        arg.append(n / 2, L'\\');
+        saida.poe(L'\\', n / 2);
         if (n % 2) {
-          arg += L'"';
+          saida.poe(L'"', 1);
           ++p;
           continue;
         }
@@ -59,7 +66,7 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
         // Inside quotes a doubled quote is one literal quote, and the
         // quoted part goes on: "a""b c" is a"b c.
         if (dentro && p[1] == L'"') {
-          arg += L'"';
+          saida.poe(L'"', 1);
           p += 2;
         } else {
           dentro = !dentro;
@@ -67,10 +74,81 @@ std::vector<std::wstring> divide_linha_de_comando(const wchar_t *linha) {
         }
         continue;
       }
-      arg += *p++;
+      saida.poe(*p++, 1);
     }
-    argumentos.push_back(std::move(arg));
+    saida.fim();
   }
+}
+
+// Writes the arguments as UTF-8 one after another, as para_utf8 converts
+// (a surrogate without its partner in the same argument becomes U+FFFD),
+// each argument's view going to `destino` while there is room. Every UTF-16
+// unit of an argument gives at most three bytes (a pair, two units, gives
+// four), so three bytes per unit of the line always suffice.
+struct EmUtf8 {
+  char *p;
+  std::string_view *destino;
+  std::size_t n;
+  std::size_t quantos = 0;
+  const char *inicio = p;
+  char16_t alto = 0; // a high surrogate waiting for its partner
+
+  void escreve(char32_t c) {
+    if (c < 0x80) {
+      *p++ = char(c);
+    } else if (c < 0x800) {
+      *p++ = char(0xC0 | c >> 6);
+      *p++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = char(0xE0 | c >> 12);
+      *p++ = char(0x80 | (c >> 6 & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    } else {
+      *p++ = char(0xF0 | c >> 18);
+      *p++ = char(0x80 | (c >> 12 & 0x3F));
+      *p++ = char(0x80 | (c >> 6 & 0x3F));
+      *p++ = char(0x80 | (c & 0x3F));
+    }
+  }
+  void um(char16_t c) {
+    if (alto != 0) {
+      const bool par = c >= 0xDC00 && c <= 0xDFFF;
+      escreve(par ? 0x10000 + (char32_t(alto - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
+      alto = 0;
+      if (par)
+        return;
+    }
+    if (c >= 0xD800 && c <= 0xDBFF)
+      alto = c;
+    else
+      escreve(c >= 0xDC00 && c <= 0xDFFF ? 0xFFFD : c);
+  }
+  void poe(wchar_t c, std::size_t vezes) {
+    for (; vezes > 0; --vezes)
+      um(char16_t(c));
+  }
+  void fim() {
+    if (alto != 0)
+      escreve(0xFFFD);
+    alto = 0;
+    if (quantos < n)
+      destino[quantos] = std::string_view(inicio, std::size_t(p - inicio));
+    ++quantos;
+    inicio = p;
+  }
+};
+
+} // namespace
+
+std::size_t argumentos_em_utf8(const wchar_t *linha, const Hospedeiro &host, char *&bloco,
+                               std::string_view *destino, std::size_t n) {
+  const std::size_t unidades = std::wcslen(linha);
+  bloco = unidades <= SIZE_MAX / 3 ? static_cast<char *>(host.reserva(unidades * 3 + 1)) : nullptr;
+  if (bloco == nullptr)
+    return Hospedeiro::argumentos_recusados;
+  EmUtf8 saida{bloco, destino, n};
+  divide(linha, saida);
+  return saida.quantos;
 }
 
 std::size_t HospedeiroNativo::argumentos(int, char **, std::string_view *destino,
@@ -84,15 +162,14 @@ std::size_t HospedeiroNativo::argumentos(int, char **, std::string_view *destino
   // here, by the rules of the C runtime that programs are built with today,
   // rather than by CommandLineToArgvW, which ends the program's name at a
   // closing quote and ends a quoted part at a doubled quote, and whose DLL
-  // would load the windowing libraries at every start.
-  // The UTF-8 text is kept here for the views handed out, until the next call.
-  static std::vector<std::string> argumentos;
-  argumentos.clear();
-  for (const std::wstring &a : divide_linha_de_comando(GetCommandLineW()))
-    argumentos.push_back(para_utf8(a.data(), a.size()));
-  for (std::size_t i = 0; i < argumentos.size() && i < n; ++i)
-    destino[i] = argumentos[i];
-  return argumentos.size();
+  // would load the windowing libraries at every start. The UTF-8 text is
+  // kept in one block from the host for the views handed out, until the
+  // next call; when the host has no memory for it, that is said, never
+  // thrown.
+  static char *guardado = nullptr;
+  if (guardado != nullptr)
+    libera(guardado);
+  return argumentos_em_utf8(GetCommandLineW(), *this, guardado, destino, n);
 }
 
 void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {
@@ -103,18 +180,42 @@ void HospedeiroNativo::escreve(Fluxo fluxo, std::string_view texto) const {
   if (GetConsoleMode(h, &modo)) {
     // A console shows characters, not bytes: WriteConsoleW is independent of
     // the console's code page, so the accents come out right under any chcp.
-    const std::wstring w = para_utf16(texto);
-    const wchar_t *p = w.data();
-    std::size_t resta = w.size();
-    while (resta > 0) {
-      DWORD escritos = 0;
-      if (!WriteConsoleW(h, p, DWORD(std::min<std::size_t>(resta, maior_escrita)), &escritos,
-                         nullptr) ||
-          escritos == 0)
-        return;
-      p += escritos;
-      resta -= escritos;
+    // A text never has more UTF-16 units than UTF-8 bytes, so it goes out
+    // in one write from a block of that size; a short text, or a long one
+    // the host has no memory for, goes out from the stack, a piece at a time.
+    wchar_t pilha[1024];
+    wchar_t *w = pilha;
+    std::size_t cabe = std::size(pilha);
+    if (texto.size() > cabe && texto.size() <= SIZE_MAX / sizeof(wchar_t))
+      if (void *bloco = reserva(texto.size() * sizeof(wchar_t))) {
+        w = static_cast<wchar_t *>(bloco);
+        cabe = texto.size();
+      }
+    bool escreveu = true;
+    for (std::size_t i = 0; escreveu && i < texto.size();) {
+      // Each stray byte reads as one U+FFFD, as para_utf16 reads it.
+      std::size_t k = 0;
+      for (; i < texto.size() && k + 2 <= cabe;) {
+        const Caractere c = decodifica_utf8(texto, i);
+        if (c.codigo >= 0x10000) {
+          w[k++] = wchar_t(0xD800 + ((c.codigo - 0x10000) >> 10));
+          w[k++] = wchar_t(0xDC00 + ((c.codigo - 0x10000) & 0x3FF));
+        } else {
+          w[k++] = wchar_t(c.codigo);
+        }
+        i += std::size_t(c.comprimento);
+      }
+      for (const wchar_t *p = w; escreveu && p < w + k;) {
+        DWORD escritos = 0;
+        escreveu =
+            WriteConsoleW(h, p, DWORD(std::min<std::size_t>(std::size_t(w + k - p), maior_escrita)),
+                          &escritos, nullptr) &&
+            escritos != 0;
+        p += escritos;
+      }
     }
+    if (w != pilha)
+      libera(w);
     return;
   }
   // Files and pipes get the UTF-8 bytes unchanged.

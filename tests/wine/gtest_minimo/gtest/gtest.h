@@ -4,7 +4,8 @@
 // INSTANTIATE_TEST_SUITE_P of that suite, and every plain TEST once. A failed
 // check prints the case, the values, the message and the active SCOPED_TRACE
 // texts; an ASSERT_ then ends the current function as GoogleTest's does, an
-// EXPECT_ goes on.
+// EXPECT_ goes on. GTEST_SKIP, in SetUp or in the body, ends the case as
+// skipped and prints its reason.
 #pragma once
 
 #include <cstdio>
@@ -37,6 +38,7 @@ template <class T> class TestWithParam {
 public:
   using ParamType = T;
   virtual ~TestWithParam() = default;
+  virtual void SetUp() {}
   virtual void TestBody() = 0;
   const T &GetParam() const { return *parametro_; }
   const T *parametro_ = nullptr;
@@ -48,6 +50,7 @@ template <class C> const C &ValuesIn(const C &valores) { return valores; }
 class Test {
 public:
   virtual ~Test() = default;
+  virtual void SetUp() {}
   virtual void TestBody() = 0;
 };
 
@@ -63,12 +66,17 @@ inline int &falhas_do_caso() {
   static int n = 0;
   return n;
 }
+// Why the current case was skipped; empty while it was not.
+inline std::string &pulo_do_caso() {
+  static std::string motivo;
+  return motivo;
+}
 inline std::vector<std::string> &rastros() {
   static std::vector<std::string> r;
   return r;
 }
-inline std::vector<std::function<void(int &, int &)>> &instancias() {
-  static std::vector<std::function<void(int &, int &)>> v;
+inline std::vector<std::function<void(int &, int &, int &)>> &instancias() {
+  static std::vector<std::function<void(int &, int &, int &)>> v;
   return v;
 }
 
@@ -97,6 +105,32 @@ struct Falha {
       std::printf("  trace: %s\n", r->c_str());
   }
 };
+
+// What GTEST_SKIP() << reason assigns to: marks the case skipped.
+struct Pulo {
+  void operator=(const Message &m) const {
+    pulo_do_caso() = m.str().empty() ? std::string("skipped") : m.str();
+  }
+};
+
+// Runs SetUp, then the body unless SetUp skipped, and tells how the case went.
+template <class T> void roda(T &teste, const std::string &caso, int &aprovados, int &pulados,
+                             int &reprovados, const std::string &parametro) {
+  falhas_do_caso() = 0;
+  pulo_do_caso().clear();
+  teste.SetUp();
+  if (pulo_do_caso().empty() && falhas_do_caso() == 0)
+    teste.TestBody();
+  if (falhas_do_caso() != 0) {
+    ++reprovados;
+    std::printf("FAIL %s%s\n", caso.c_str(), parametro.c_str());
+  } else if (!pulo_do_caso().empty()) {
+    ++pulados;
+    std::printf("SKIP %s: %s\n", caso.c_str(), pulo_do_caso().c_str());
+  } else {
+    ++aprovados;
+  }
+}
 
 template <class A, class B>
 std::string compara(const A &a, const B &b, const char *ta, const char *tb) {
@@ -138,26 +172,21 @@ template <class Suite> int registra_caso(const char *nome, std::unique_ptr<Suite
 template <class Suite, class Valores, class Nomeia>
 int registra_instancia(const char *prefixo, const char *suite, const Valores &valores,
                        Nomeia nomeia) {
-  instancias().push_back([=](int &aprovados, int &reprovados) {
+  instancias().push_back([=](int &aprovados, int &pulados, int &reprovados) {
     std::size_t i = 0;
     for (const auto &valor : valores) {
       const std::string nome_valor = nomeia(TestParamInfo<typename Suite::ParamType>{valor, i++});
       for (const auto &[nome, cria] : Registro<Suite>::casos()) {
         const std::string caso = std::string(prefixo) + "/" + suite + "." + nome + "/" + nome_valor;
-        falhas_do_caso() = 0;
         std::unique_ptr<Suite> teste = cria();
         teste->parametro_ = &valor;
-        teste->TestBody();
-        if (falhas_do_caso() == 0) {
-          ++aprovados;
-        } else {
-          ++reprovados;
-          std::ostringstream parametro;
-          // The parameter as the test file prints it, where it says how.
-          if constexpr (requires { PrintTo(valor, &parametro); })
-            PrintTo(valor, &parametro);
-          std::printf("FAIL %s (%s)\n", caso.c_str(), parametro.str().c_str());
-        }
+        std::ostringstream parametro;
+        // The parameter as the test file prints it, where it says how.
+        if constexpr (requires { PrintTo(valor, &parametro); })
+          PrintTo(valor, &parametro);
+        // Through the base, where SetUp is public whatever the fixture made it.
+        roda(static_cast<TestWithParam<typename Suite::ParamType> &>(*teste), caso, aprovados,
+             pulados, reprovados, " (" + parametro.str() + ")");
       }
     }
   });
@@ -168,20 +197,14 @@ int registra_instancia(const char *prefixo, const char *suite, const Valores &va
 
 // Runs every instantiated case; prints and returns the number that failed.
 inline int RunAllTests() {
-  int aprovados = 0, reprovados = 0;
+  int aprovados = 0, pulados = 0, reprovados = 0;
   for (auto &instancia : interno::instancias())
-    instancia(aprovados, reprovados);
+    instancia(aprovados, pulados, reprovados);
   for (const auto &[nome, cria] : interno::simples()) {
-    interno::falhas_do_caso() = 0;
-    cria()->TestBody();
-    if (interno::falhas_do_caso() == 0) {
-      ++aprovados;
-    } else {
-      ++reprovados;
-      std::printf("FAIL %s\n", nome.c_str());
-    }
+    const std::unique_ptr<Test> teste = cria();
+    interno::roda(*teste, nome, aprovados, pulados, reprovados, "");
   }
-  std::printf("%d passed, %d failed\n", aprovados, reprovados);
+  std::printf("%d passed, %d skipped, %d failed\n", aprovados, pulados, reprovados);
   return reprovados;
 }
 
@@ -226,6 +249,8 @@ inline int RunAllTests() {
     ;                                                                                              \
   else                                                                                             \
     fim ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
+
+#define GTEST_SKIP() return ::testing::interno::Pulo{} = ::testing::Message()
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
