@@ -125,13 +125,15 @@ constexpr uint64_t custo_falso = 96;
 // false candidates cost more than that, about one every fifty bytes.
 constexpr uint64_t permitido_par = 2;
 // The wide plan's allowance. Two-Way costs from 0.3 ns a byte on periodic
-// text to 4-7 on text of two letters at random, where its shifts are short
-// and its branches unpredictable, while the wide plan's false candidates,
-// dearer than the pair's (15-20 ns where they fall at random: more compares
-// pass, then miss), cannot be d bytes apart for any period d whose break it
-// compares, so they are rarely more than one in six bytes. Handing over only
-// past one in two (3 ns a byte charged) leaves Two-Way the texts that repeat
-// with a longer period, where it is fast, and keeps it off random ones.
+// text to 1.5-3 on text of two letters at random, where its shifts are short
+// and its branches unpredictable. The wide plan's false candidates cost it
+// 3-4 ns each at random (charged 6) and cannot lie closer than the periods
+// it breaks (par.cpp), so near misses planted in random text, one in 16
+// bytes at most for a 21-byte word, are charged about 6 a byte and stay
+// with it. Past 12 a byte the candidates are denser than planting allows,
+// or their compares long: the text repeats with a period the plan does not
+// break, where Two-Way is fast. (At 48, a 600-byte word in text of period
+// 20 kept the wide plan at 1 ns a byte, four times Two-Way's.)
 constexpr uint64_t permitido_amplo = 12;
 
 // A long word's wide plan: the same pair and more of its bytes, the whole
