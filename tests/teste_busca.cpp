@@ -497,6 +497,10 @@ std::vector<Entrega> entregas() {
       // come closer than the periods it breaks, too few to stop it.
       {"planted_near_misses", q[6].texto, q[6].palavra, true, false},
       {"planted_near_misses_of_a_word_of_65_bytes", q[9].texto, q[9].palavra, true, false},
+      // A word of period 5: its plan compares a byte of every residue mod 5,
+      // so its bytes planted wherever they fit make the text repeat the word
+      // (matches, not near misses) and the pair never hands over.
+      {"planted_bytes_of_a_periodic_word", q[8].texto, q[8].palavra, false, false},
       // Two letters at random: the pair is in place at a quarter of the starts,
       // all eight bytes at one in 256.
       {"random_two_letters", binario, q[0].palavra, true, false},

@@ -76,6 +76,17 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
       pos[k++] = pos[0];
     return int(nc);
   }
+  // A word that repeats with a short period p itself cannot break p: text
+  // repeating with p matches it wherever the compared bytes are in place.
+  // Near misses planted p apart then differ from the word in the bytes left
+  // out, so one byte of every residue mod p is compared: where the plan is
+  // in place at starts p apart, every byte between them is the word's.
+  for (std::size_t p = 1; p <= nc - 2 && p < m; ++p)
+    if (palavra.compare(p, m - p, palavra, 0, m - p) == 0) {
+      for (std::size_t i = 0; i < p; ++i)
+        junta(i);
+      break;
+    }
   for (std::size_t d = 1; d < m && d <= 32 && k + 2 <= nc; ++d)
     for (std::size_t j = d; j < m; ++j)
       if (palavra[j] != palavra[j - d]) {
