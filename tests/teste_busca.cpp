@@ -168,14 +168,6 @@ std::string periodico(std::string_view unidade, std::size_t tamanho, std::string
   return t;
 }
 
-// Near misses: the word differs from a periodic text in a byte or two, so
-// that the prefilter's pair is in place at every other start (or every
-// ninth) but the word itself only where a copy is planted. Long enough for
-// the pair, then the wide plan, to hand over at the default budget: a text of
-// period 2 stops the pair only; one of period 9 with a long word whose odd
-// byte lies near its end, where the wide plan does not look, stops both
-// (each false candidate costs a compare of hundreds of bytes), and Two-Way
-// counts the rest.
 // Random two-letter text with a word's wide-plan bytes written in wherever
 // they fit with what is already written, at least `passo` bytes apart: the
 // densest false candidates that plan can be given, each a near miss of the
@@ -213,6 +205,15 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
   return t;
 }
 
+// Near misses: the word differs from a periodic text in a byte or two, so
+// that the prefilter's pair is in place at every other start (or every
+// ninth, or twentieth) but the word itself only where a copy is planted.
+// Long enough for the pair, then the wide plan, to hand over at the default
+// budget: a text of period 2 or 9 stops the pair only (the wide plan breaks
+// those periods); one of period 20 with a long word whose odd byte lies near
+// its end, where the wide plan does not look, stops both (each false
+// candidate costs a compare of hundreds of bytes), and Two-Way counts the
+// rest. Near misses planted in random text stop the pair only.
 std::vector<Caso> quase_iguais() {
   const std::string quase = "aaabababababababababa";                 // 21 bytes
   const std::string borda = "aab" + repete("ab", 9) + "aab";         // border "aab"
