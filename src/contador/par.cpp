@@ -98,8 +98,9 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
   // byte every position has been offered, and the word has more than nc.
   junta(m - 1);
   junta(0);
-  for (std::size_t partes = 2; k < nc; partes *= 2)
-    for (std::size_t q = 1; q < partes && k < nc; q += 2)
+  const auto cheio = [&] { return k >= nc; }; // (junta moves k)
+  for (std::size_t partes = 2; !cheio(); partes *= 2)
+    for (std::size_t q = 1; q < partes && !cheio(); q += 2)
       junta((m - 1) * q / partes);
   return int(nc);
 }
