@@ -14,9 +14,10 @@
 //   gera_dados aleatorio BYTES  random bytes
 //   gera_dados perdido BYTES N  ASCII text with one byte 0xE9 every N bytes
 //                            (1024 if N is left out)
-//   gera_dados plantado BYTES W  random "a" and "b", with the bytes the wide
-//                            plan of word W compares written in as densely
-//                            as they fit: the most false candidates that
+//   gera_dados plantado BYTES W [D]  random "a" and "b", with the bytes the
+//                            wide plan of word W compares written in as
+//                            densely as they fit (at least D bytes apart,
+//                            1 if left out): the most false candidates that
 //                            plan can be given (near misses of W)
 #include <algorithm>
 #include <cstdint>
@@ -41,17 +42,18 @@ uint64_t xorshift(uint64_t &s) {
   return s;
 }
 
-void planta(std::string &t, const PlanoPar &plano, uint64_t &s, std::size_t m) {
+void planta(std::string &t, const PlanoPar &plano, uint64_t &s, std::size_t m, std::size_t d) {
   for (char &c : t)
     c = xorshift(s) >> 32 & 1 ? 'b' : 'a';
   std::string fixo(t.size(), 0);
-  for (std::size_t i = 0; i + m <= t.size(); ++i) {
-    bool cabe = true;
+  for (std::size_t i = 0, proximo = 0; i + m <= t.size(); ++i) {
+    bool cabe = i >= proximo;
     for (int k = 0; k < plano.nc && cabe; ++k)
       cabe = !fixo[i + plano.pos[k]] || t[i + plano.pos[k]] == char(plano.byte[k]);
     for (int k = 0; k < plano.nc && cabe; ++k) {
       t[i + plano.pos[k]] = char(plano.byte[k]);
       fixo[i + plano.pos[k]] = 1;
+      proximo = i + d;
     }
   }
 }
@@ -60,7 +62,7 @@ void planta(std::string &t, const PlanoPar &plano, uint64_t &s, std::size_t m) {
 // text it reads (planeja_par_no_texto on its first 64 KiB); planting moves
 // the letters' counts, which may move the plan, so it is refitted a few
 // times on the first MiB.
-int plantado(uint64_t total, std::string_view palavra) {
+int plantado(uint64_t total, std::string_view palavra, std::size_t d) {
   if (palavra.size() < maximo_exata + 1)
     return 2;
   const bool borda = tem_borda(palavra);
@@ -70,7 +72,7 @@ int plantado(uint64_t total, std::string_view palavra) {
   PlanoPar plano = amplo(planeja_par_no_texto(palavra, borda, std::string(65536, 'a')));
   for (int volta = 0; volta < 4; ++volta) {
     s = inicio;
-    planta(t, plano, s, palavra.size());
+    planta(t, plano, s, palavra.size(), d);
     const PlanoPar outro = amplo(planeja_par_no_texto(palavra, borda, t.substr(0, 65536)));
     if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
       break;
@@ -78,7 +80,7 @@ int plantado(uint64_t total, std::string_view palavra) {
   }
   s = inicio;
   for (uint64_t escritos = 0; escritos < total; escritos += t.size()) {
-    planta(t, plano, s, palavra.size());
+    planta(t, plano, s, palavra.size(), d);
     std::fwrite(t.data(), 1, std::min<uint64_t>(t.size(), total - escritos), stdout);
   }
   return 0;
@@ -120,7 +122,7 @@ int main(int argc, char **argv) {
     return 0;
   };
   if (std::strcmp(argv[1], "plantado") == 0 && argc > 3)
-    return plantado(total, argv[3]);
+    return plantado(total, argv[3], argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
   if (std::strcmp(argv[1], "recuado") == 0) {
     static const char *const fichas[] = {
         "if",   "(x", "==", "0)",    "return", "valor;",       "for",       "int", "i",   "=",
