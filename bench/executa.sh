@@ -171,6 +171,34 @@ for prefixo in "" "taskset -c 0"; do
   PREFIXO=$prefixo mede "aba in ab..., c per 64 KiB$nucleos" "$abc" aba cat
   PREFIXO=$prefixo mede "aa, b before each part end$nucleos" "$fim_de_parte" aa cat
 done
+# Near misses made for the wide plan: its compared bytes planted in random
+# "a"/"b" as densely as they fit, for a word it verifies (21 bytes) and a
+# longer one; and text of period 20, past the periods the plan breaks, with a
+# 600-byte word of it whose odd byte lies where no plan looks (Two-Way's);
+# and the worst we know: a word of period 5, its plan planted 15 bytes or
+# more apart with random letters between (docs/desempenho.md).
+plantada21=abbabaabbbababbabbaab
+plantada65=bbabaaaabbabaaaabbabaaabaaaaaaaabbaaaabbabbaababbababbbbbabbaabab
+vinte=kdjeuwyqpcmvnzbxlgto
+em_vinte=$(printf "$vinte%.0s" $(seq 30))
+em_vinte=${em_vinte:0:590}p${em_vinte:591}
+plantado21=$dados/plantado21-$tamanho.txt
+plantado65=$dados/plantado65-$tamanho.txt
+p20=$dados/p20-$tamanho.txt
+periodica65=$(printf 'abbab%.0s' $(seq 13))
+plantado_p5=$dados/plantado-p5-$tamanho.txt
+gera_se_falta "$plantado21" plantado "$tamanho" "$plantada21"
+gera_se_falta "$plantado65" plantado "$tamanho" "$plantada65"
+gera_se_falta "$p20" periodo "$tamanho" "$vinte"
+gera_se_falta "$plantado_p5" plantado "$tamanho" "$periodica65" 15
+cat "$plantado21" "$plantado65" "$p20" "$plantado_p5" >/dev/null
+for prefixo in "" "taskset -c 0"; do
+  nucleos=${prefixo:+, one core}
+  PREFIXO=$prefixo mede "planted near misses, 21-byte word$nucleos" "$plantado21" "$plantada21" cat
+  PREFIXO=$prefixo mede "planted near misses, 65-byte word$nucleos" "$plantado65" "$plantada65" cat
+  PREFIXO=$prefixo mede "600-byte near miss in period 20$nucleos" "$p20" "$em_vinte" cat
+  PREFIXO=$prefixo mede "(abbab)^13, planted 15+ apart$nucleos" "$plantado_p5" "$periodica65" cat
+done
 # Cold: the file comes from the disk. Dropping the page cache needs root.
 frio="sh -c 'sync; echo 3 > /proc/sys/vm/drop_caches'"
 runs_frio=${RUNS_FRIO:-3}

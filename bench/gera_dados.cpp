@@ -14,6 +14,12 @@
 //   gera_dados aleatorio BYTES  random bytes
 //   gera_dados perdido BYTES N  ASCII text with one byte 0xE9 every N bytes
 //                            (1024 if N is left out)
+//   gera_dados plantado BYTES W [D]  random "a" and "b", with the bytes the
+//                            wide plan of word W compares written in as
+//                            densely as they fit (at least D bytes apart,
+//                            1 if left out): the most false candidates that
+//                            plan can be given (near misses of W)
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +27,66 @@
 #include <iterator>
 #include <string>
 
+#include "contador/caminhos.h"
+#include "contador/par.h"
 #include "texto_portugues.h"
+
+namespace {
+
+// Random "a" and "b" in `t`, then the compared bytes of `plano` written in at
+// every start where they agree with those already written.
+uint64_t xorshift(uint64_t &s) {
+  s ^= s << 13;
+  s ^= s >> 7;
+  s ^= s << 17;
+  return s;
+}
+
+void planta(std::string &t, const PlanoPar &plano, uint64_t &s, std::size_t m, std::size_t d) {
+  for (char &c : t)
+    c = xorshift(s) >> 32 & 1 ? 'b' : 'a';
+  std::string fixo(t.size(), 0);
+  for (std::size_t i = 0, proximo = 0; i + m <= t.size(); ++i) {
+    bool cabe = i >= proximo;
+    for (int k = 0; k < plano.nc && cabe; ++k)
+      cabe = !fixo[i + plano.pos[k]] || t[i + plano.pos[k]] == char(plano.byte[k]);
+    for (int k = 0; k < plano.nc && cabe; ++k) {
+      t[i + plano.pos[k]] = char(plano.byte[k]);
+      fixo[i + plano.pos[k]] = 1;
+      proximo = i + d;
+    }
+  }
+}
+
+// Each MiB planted on its own. The plan is the one the tool fits to the
+// text it reads (planeja_par_no_texto on its first 64 KiB); planting moves
+// the letters' counts, which may move the plan, so it is refitted a few
+// times on the first MiB.
+int plantado(uint64_t total, std::string_view palavra, std::size_t d) {
+  if (palavra.size() < maximo_exata + 1)
+    return 2;
+  const bool borda = tem_borda(palavra);
+  std::string t(std::size_t(1) << 20, 'a');
+  uint64_t s = 88172645463325252ull;
+  const uint64_t inicio = s;
+  PlanoPar plano = amplo(planeja_par_no_texto(palavra, borda, std::string(65536, 'a')));
+  for (int volta = 0; volta < 4; ++volta) {
+    s = inicio;
+    planta(t, plano, s, palavra.size(), d);
+    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, borda, t.substr(0, 65536)));
+    if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
+      break;
+    plano = outro;
+  }
+  s = inicio;
+  for (uint64_t escritos = 0; escritos < total; escritos += t.size()) {
+    planta(t, plano, s, palavra.size(), d);
+    std::fwrite(t.data(), 1, std::min<uint64_t>(t.size(), total - escritos), stdout);
+  }
+  return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
   if (argc < 3)
@@ -56,6 +121,8 @@ int main(int argc, char **argv) {
     despeja(true);
     return 0;
   };
+  if (std::strcmp(argv[1], "plantado") == 0 && argc > 3)
+    return plantado(total, argv[3], argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 1);
   if (std::strcmp(argv[1], "recuado") == 0) {
     static const char *const fichas[] = {
         "if",   "(x", "==", "0)",    "return", "valor;",       "for",       "int", "i",   "=",

@@ -4,6 +4,7 @@
 // varying offsets so that vector loads meet every alignment (an over-read is
 // a fault under the address sanitizer), and in front of an inaccessible page
 // (an over-read faults in any build).
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -193,14 +194,52 @@ std::string periodico(std::string_view unidade, std::size_t tamanho, std::string
   return t;
 }
 
+// Random two-letter text with a word's wide-plan bytes written in wherever
+// they fit with what is already written, at least `passo` bytes apart: the
+// densest false candidates that plan can be given, each a near miss of the
+// word in the bytes it does not compare. The plan is the one fitted to the
+// planted text (planting moves the letters' counts, which can move the
+// plan: a few rounds settle it). Real copies of the word go at `onde`.
+std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t passo,
+                     std::initializer_list<std::size_t> onde) {
+  std::mt19937_64 gerador(tamanho + passo);
+  const std::string base = aleatorio(gerador, "ab", tamanho);
+  std::string t = base;
+  PlanoPar plano = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t));
+  for (int volta = 0; volta < 4; ++volta) {
+    t = base;
+    std::vector<bool> fixo(tamanho);
+    for (std::size_t i = 0, proximo = 0; i + palavra.size() <= tamanho; ++i) {
+      bool cabe = i >= proximo;
+      for (int k = 0; k < plano.nc && cabe; ++k)
+        cabe = !fixo[i + plano.pos[k]] || Byte(t[i + plano.pos[k]]) == plano.byte[k];
+      if (!cabe)
+        continue;
+      for (int k = 0; k < plano.nc; ++k) {
+        t[i + plano.pos[k]] = char(plano.byte[k]);
+        fixo[i + plano.pos[k]] = true;
+      }
+      proximo = i + passo;
+    }
+    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t));
+    if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
+      break;
+    plano = outro;
+  }
+  for (const std::size_t i : onde)
+    t.replace(i, palavra.size(), palavra);
+  return t;
+}
+
 // Near misses: the word differs from a periodic text in a byte or two, so
 // that the prefilter's pair is in place at every other start (or every
-// ninth) but the word itself only where a copy is planted. Long enough for
-// the pair, then the wide plan, to hand over at the default budget: a text of
-// period 2 stops the pair only; one of period 9 with a long word whose odd
-// byte lies near its end, where the wide plan does not look, stops both
-// (each false candidate costs a compare of hundreds of bytes), and Two-Way
-// counts the rest.
+// ninth, or twentieth) but the word itself only where a copy is planted.
+// Long enough for the pair, then the wide plan, to hand over at the default
+// budget: a text of period 2 or 9 stops the pair only (the wide plan breaks
+// those periods); one of period 20 with a long word whose odd byte lies near
+// its end, where the wide plan does not look, stops both (each false
+// candidate costs a compare of hundreds of bytes), and Two-Way counts the
+// rest. Near misses planted in random text stop the pair only.
 std::vector<Caso> quase_iguais() {
   const std::string quase = "aaabababababababababa";                 // 21 bytes
   const std::string borda = "aab" + repete("ab", 9) + "aab";         // border "aab"
@@ -208,6 +247,9 @@ std::vector<Caso> quase_iguais() {
   const std::string nove = "abcdefghi";                              // period 9
   const std::string em_nove = repete(nove, 60).replace(530, 1, "a"); // odd byte at 530
   const std::string unidade_500 = repete("ab", 500) + "b", unidade_400 = repete("ab", 400) + "b";
+  const std::string longa_65 = "bbabaaaabbabaaaabbabaaabaaaaaaaabbaaaabbabbaababbababbbbbabbaabab";
+  const std::string vinte = "kdjeuwyqpcmvnzbxlgto";                    // period 20
+  const std::string em_vinte = repete(vinte, 30).replace(590, 1, "p"); // odd byte at 590
   return {
       {periodico(unidade_500, 40000, quase, {7, 20000, 39979}), quase},
       {periodico(unidade_400, 40000, quase, {5000, 5021, 5042}), quase},
@@ -215,6 +257,17 @@ std::vector<Caso> quase_iguais() {
       {periodico("ab", 40000, p41, {100, 141, 25000}), p41},
       {periodico(unidade_400, 40000), "ababababababababababbab"},
       {periodico(nove, 90000, em_nove, {9, 549, 60001, 89460}), em_nove},
+      // Near misses planted in random two-letter text, as densely as the
+      // wide plan's bytes fit, for a word longer than that plan (it then
+      // verifies each) and one it compares whole.
+      {plantado("abbabaabbbababbabbaab", 40000, 1, {3, 20011, 39900}), "abbabaabbbababbabbaab"},
+      {plantado("abbabaabbbaba", 40000, 1, {0, 17, 30000}), "abbabaabbbaba"},
+      {plantado(repete("abbab", 13), 40000, 1, {64, 20000}), repete("abbab", 13)},
+      {plantado(longa_65, 40000, 1, {64, 20000, 39935}), longa_65},
+      // Text of period 20, longer than the periods the wide plan breaks,
+      // and a word of it with its odd byte far in, where neither plan
+      // looks: Two-Way's text.
+      {periodico(vinte, 90000, em_vinte, {20, 700, 60001, 89200}), em_vinte},
   };
 }
 
@@ -457,9 +510,23 @@ std::vector<Entrega> entregas() {
       {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, true, false},
       // The pair fitted to "abab" takes the word's "bb": never in place.
       {"ab_repeated_and_a_longer_word", q[3].texto, q[3].palavra, false, false},
-      // The word's odd byte lies where neither plan looks, hundreds of bytes
-      // into it: Two-Way's text.
-      {"period_9_near_miss", q[5].texto, q[5].palavra, true, true},
+      // The word's odd byte lies hundreds of bytes into it, where the pair
+      // does not look; the wide plan breaks period 9 there, so it never
+      // finds a candidate.
+      {"period_9_near_miss", q[5].texto, q[5].palavra, true, false},
+      // Period 20 is past the ones the wide plan breaks: each of its false
+      // candidates costs a compare of hundreds of bytes, and Two-Way takes
+      // the rest.
+      {"period_20_near_miss", q[10].texto, q[10].palavra, true, true},
+      // Near misses planted at every start where the wide plan's bytes fit:
+      // they stop the pair, while the wide plan's false candidates cannot
+      // come closer than the periods it breaks, too few to stop it.
+      {"planted_near_misses", q[6].texto, q[6].palavra, true, false},
+      {"planted_near_misses_of_a_word_of_65_bytes", q[9].texto, q[9].palavra, true, false},
+      // A word of period 5: its plan compares a byte of every residue mod 5,
+      // so its bytes planted wherever they fit make the text repeat the word
+      // (matches, not near misses) and the pair never hands over.
+      {"planted_bytes_of_a_periodic_word", q[8].texto, q[8].palavra, false, false},
       // Two letters at random: the pair is in place at a quarter of the starts,
       // all eight bytes at one in 256.
       {"random_two_letters", binario, q[0].palavra, true, false},

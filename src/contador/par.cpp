@@ -1,3 +1,4 @@
+
 // The pair plan: which bytes of the word the packed-pair prefilter compares.
 // Words up to maximo_exata bytes are compared whole, so the candidate mask
 // is exact; longer ones by their two rarest bytes, the second chosen so that
@@ -47,21 +48,46 @@ std::size_t segunda(std::string_view palavra, std::size_t primeira, const Rarida
   return melhor;
 }
 
-// The six more bytes a long word's wide plan compares (amplo, par.h), after
-// the pair in pos[0..1]. Near misses come from text that repeats with a short
-// period where the word does not: for each period d from 1 the first two
-// bytes d apart that differ in the word are taken, since text with period d
-// cannot hold both, so no start in such a stretch is a candidate. Whatever
-// is left is filled with bytes spread over the word. At most 16 periods are
-// tried, each a scan of the word: linear in its length.
-void mais_bytes(std::string_view palavra, std::size_t *pos) {
+// The bytes a long word's wide plan compares (amplo, par.h) after the pair
+// in pos[0..1], maximo_amplo in all (its number, returned). A word of up to
+// that length gives all of its bytes (some twice), so that the plan's mask
+// is exact and no text can make it verify a false candidate. A longer word
+// is compared where text that repeats with a short period cannot match it:
+// for each period d from 1 the first two bytes d apart that differ in the
+// word are taken, since text with period d cannot hold both. That holds for
+// any text, not only periodic: two candidates d apart would need both bytes
+// in one place, so while every d up to D is broken the plan's false
+// candidates lie more than D apart, however the text was made (planted
+// near misses included). Whatever is left is filled with bytes spread over
+// the word. At most 32 periods are tried, each a scan of the word: linear in
+// its length.
+int mais_bytes(std::string_view palavra, std::size_t *pos) {
   const std::size_t m = palavra.size();
+  const std::size_t nc = maximo_amplo;
   std::size_t k = 2;
   const auto junta = [&](std::size_t i) {
-    if (k < maximo_exata && std::find(pos, pos + k, i) == pos + k)
+    if (k < nc && std::find(pos, pos + k, i) == pos + k)
       pos[k++] = i;
   };
-  for (std::size_t d = 1; d <= 16 && d < m && k + 2 <= maximo_exata; ++d)
+  if (m <= nc) {
+    for (std::size_t i = 0; i < m; ++i)
+      junta(i);
+    while (k < nc) // a repeated byte changes nothing
+      pos[k++] = pos[0];
+    return int(nc);
+  }
+  // A word that repeats with a short period p itself cannot break p: text
+  // repeating with p matches it wherever the compared bytes are in place.
+  // Near misses planted p apart then differ from the word in the bytes left
+  // out, so one byte of every residue mod p is compared: where the plan is
+  // in place at starts p apart, every byte between them is the word's.
+  for (std::size_t p = 1; p <= nc - 2 && p < m; ++p)
+    if (palavra.compare(p, m - p, palavra, 0, m - p) == 0) {
+      for (std::size_t i = 0; i < p; ++i)
+        junta(i);
+      break;
+    }
+  for (std::size_t d = 1; d < m && d <= 32 && k + 2 <= nc; ++d)
     for (std::size_t j = d; j < m; ++j)
       if (palavra[j] != palavra[j - d]) {
         junta(j - d);
@@ -69,12 +95,14 @@ void mais_bytes(std::string_view palavra, std::size_t *pos) {
         break;
       }
   // The ends, then halves, quarters, eighths...: once the step is below one
-  // byte every position has been offered, and the word has more than eight.
+  // byte every position has been offered, and the word has more than nc.
   junta(m - 1);
   junta(0);
-  for (std::size_t partes = 2; k < maximo_exata; partes *= 2)
-    for (std::size_t q = 1; q < partes && k < maximo_exata; q += 2)
+  const auto cheio = [&] { return k >= nc; }; // (junta moves k)
+  for (std::size_t partes = 2; !cheio(); partes *= 2)
+    for (std::size_t q = 1; q < partes && !cheio(); q += 2)
       junta((m - 1) * q / partes);
+  return int(nc);
 }
 
 PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto) {
@@ -92,9 +120,9 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
       if (i != p.pos[0] && i != p.pos[1])
         p.pos[k++] = i;
   } else {
-    mais_bytes(palavra, p.pos);
+    p.nc_amplo = mais_bytes(palavra, p.pos);
   }
-  for (std::size_t k = 0; k < std::min(p.m, maximo_exata); ++k)
+  for (std::size_t k = 0; k < std::size_t(std::max(p.nc, p.nc_amplo)); ++k)
     p.byte[k] = p.w[p.pos[k]];
   p.sem_borda = p.exata && !com_borda;
   p.permitido = permitido_par;

@@ -22,6 +22,12 @@
 // mask is then exact, so frequent short words need no verification and, when
 // they cannot overlap themselves, not even a branch per match.
 constexpr std::size_t maximo_exata = 8;
+// How many bytes a long word's wide plan compares (amplo, below): a word of
+// up to this length is compared whole there, a longer one on this many of
+// its bytes. 32 compared whole would leave no word under 33 bytes a false
+// candidate, but the compares cost twice as much on every byte of random
+// two-letter text, more than the false candidates 16 of them let through.
+constexpr std::size_t maximo_amplo = 16;
 
 // The word as the pair kernels see it. Planned once per word (planeja_par);
 // a kernel takes a copy and fills in the text it scans (t, n).
@@ -32,10 +38,12 @@ struct PlanoPar {
   std::size_t m;
   // The bytes the prefilter compares, by offset in the word: the whole word
   // when it is short, otherwise its two rarest bytes (nc = 2). A long word
-  // keeps six more in the rest of the arrays, for its wide plan (amplo).
+  // keeps more in the rest of the arrays, for its wide plan (amplo): its
+  // number is `nc_amplo`.
   int nc;
-  std::size_t pos[maximo_exata];
-  Byte byte[maximo_exata];
+  int nc_amplo;
+  std::size_t pos[maximo_amplo];
+  Byte byte[maximo_amplo];
   bool exata;     // the compared bytes are the whole word: no verify needed
   bool sem_borda; // the word cannot overlap itself (only computed when exata)
   // The first byte alone is rare enough in the text to skip blocks by (its
@@ -117,49 +125,62 @@ constexpr uint64_t custo_falso = 96;
 // false candidates cost more than that, about one every fifty bytes.
 constexpr uint64_t permitido_par = 2;
 // The wide plan's allowance. Two-Way costs from 0.3 ns a byte on periodic
-// text to 4-7 on text of two letters at random, where its shifts are short
-// and its branches unpredictable, while the wide plan's false candidates,
-// dearer than the pair's (15-20 ns where they fall at random: more compares
-// pass, then miss), cannot be d bytes apart for any period d whose break it
-// compares, so they are rarely more than one in six bytes. Handing over only
-// past one in two (3 ns a byte charged) leaves Two-Way the texts that repeat
-// with a longer period, where it is fast, and keeps it off random ones.
-constexpr uint64_t permitido_amplo = 48;
+// text to 1.5-3 on text of two letters at random, where its shifts are short
+// and its branches unpredictable. The wide plan's false candidates cost it
+// 3-4 ns each at random (charged 6) and cannot lie closer than the periods
+// it breaks (par.cpp), so near misses planted in random text, one in 16
+// bytes at most for a 21-byte word, are charged about 6 a byte and stay
+// with it. Past 12 a byte the candidates are denser than planting allows,
+// or their compares long: the text repeats with a period the plan does not
+// break, where Two-Way is fast. (At 48, a 600-byte word in text of period
+// 20 kept the wide plan at 1 ns a byte, four times Two-Way's.)
+constexpr uint64_t permitido_amplo = 12;
 
-// A long word's wide plan: the same pair and six more bytes that text
-// repeating with a short period cannot all hold (par.cpp). Where the pair
-// alone lets through too many false candidates, near misses on periodic
-// text above all, the front goes on with this plan before it resorts to
-// Two-Way: eight compares per start cost more than two where candidates are
-// rare, far less than a branch and a verification per false candidate.
-inline bool tem_amplo(const PlanoPar &p) { return !p.exata && p.nc < int(maximo_exata); }
+// A long word's wide plan: the same pair and more of its bytes, the whole
+// word up to 16 bytes, otherwise 16 that text repeating with a short period
+// cannot all hold (par.cpp). Where the pair alone lets through too
+// many false candidates, near misses on periodic text above all, the front
+// goes on with this plan before it resorts to Two-Way: a compare per byte
+// of the plan and start costs more than two where candidates are rare, far
+// less than a branch and a verification per false candidate.
+inline bool tem_amplo(const PlanoPar &p) { return !p.exata && p.nc < p.nc_amplo; }
 inline PlanoPar amplo(const PlanoPar &p) {
   PlanoPar a = p;
-  a.nc = int(maximo_exata);
+  a.nc = p.nc_amplo;
   a.permitido = permitido_amplo;
   return a;
 }
 
 // Whether the word is at `t`. Short words are compared with two overlapping
-// loads each way; long ones check their head before the full compare. A miss
-// adds its cost to `gasto`, the full length when the long compare ran.
-inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto) {
+// loads each way. Longer ones compare up to 32 bytes in one go, with
+// overlapping loads and no branch until the end: where near misses are
+// planted, the first bytes match or not at random, and a branch per eight
+// bytes would miss every other time. Only past 32 bytes equal does a long
+// word compare the rest. A miss adds its cost to `gasto`, and the bytes of
+// the long compare when it ran.
+[[gnu::always_inline]] inline bool confere(const Byte *t, const Byte *w, std::size_t m,
+                                           uint64_t &gasto) {
   bool igual;
   if (m >= 16) {
-    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
-            carrega<uint64_t>(t + 8) == carrega<uint64_t>(w + 8);
-    if (!igual) {
+    const std::size_t a = m < 32 ? m - 16 : 16; // the two loads that end the first 32 or m
+    const uint64_t x = (carrega<uint64_t>(t) ^ carrega<uint64_t>(w)) |
+                       (carrega<uint64_t>(t + 8) ^ carrega<uint64_t>(w + 8)) |
+                       (carrega<uint64_t>(t + a) ^ carrega<uint64_t>(w + a)) |
+                       (carrega<uint64_t>(t + a + 8) ^ carrega<uint64_t>(w + a + 8));
+    if (x != 0) {
       gasto += custo_falso;
       return false;
     }
-    igual = std::memcmp(t + 16, w + 16, m - 16) == 0;
+    if (m <= 32)
+      return true;
+    igual = std::memcmp(t + 32, w + 32, m - 32) == 0;
     if (!igual)
-      gasto += custo_falso + m - 16;
+      gasto += custo_falso + m - 32;
     return igual;
   }
   if (m >= 8)
-    igual = carrega<uint64_t>(t) == carrega<uint64_t>(w) &&
-            carrega<uint64_t>(t + m - 8) == carrega<uint64_t>(w + m - 8);
+    igual = ((carrega<uint64_t>(t) ^ carrega<uint64_t>(w)) |
+             (carrega<uint64_t>(t + m - 8) ^ carrega<uint64_t>(w + m - 8))) == 0;
   else if (m >= 4)
     igual = carrega<uint32_t>(t) == carrega<uint32_t>(w) &&
             carrega<uint32_t>(t + m - 4) == carrega<uint32_t>(w + m - 4);
