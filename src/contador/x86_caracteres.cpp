@@ -1,8 +1,8 @@
 // The character kernels for x86-64: the loop of nucleo_caracteres.inc over
 // the block operations of blocos_caracteres.inc, instantiated for each
-// level's vectors. SSE2 has no byte lookup (pshufb came with SSSE3), so it
-// looks the sequences' openings up one lead at a time, as the portable
-// kernel does; AVX2 and AVX-512 look up every byte at once. The AVX2 and
+// level's vectors. AVX2 and AVX-512 look the sequences' openings up at every
+// byte at once; SSE2 has no byte lookup (pshufb came with SSSE3), so it
+// finds them by compares. The AVX2 and
 // AVX-512 code is compiled under its target inside an anonymous namespace,
 // so only the entry points are visible and the front calls them after
 // checking the CPU.
@@ -31,20 +31,27 @@ inline Vetor repete(Byte b) { return _mm_set1_epi8(char(b)); }
 inline Vetor menos(Vetor a, Vetor b) { return _mm_sub_epi8(a, b); }
 inline Vetor menor(Vetor a, Vetor b) { return _mm_cmplt_epi8(a, b); }
 inline uint64_t topos(Vetor v) { return uint32_t(_mm_movemask_epi8(v)); }
+inline Vetor e(Vetor a, Vetor b) { return _mm_and_si128(a, b); }
+inline Vetor e_nao(Vetor a, Vetor b) { return _mm_andnot_si128(b, a); }
+inline Vetor ou(Vetor a, Vetor b) { return _mm_or_si128(a, b); }
+inline Vetor mais(Vetor a, Vetor b) { return _mm_add_epi8(a, b); }
+inline Vetor iguais(Vetor a, Vetor b) { return _mm_cmpeq_epi8(a, b); }
+inline uint64_t soma(Vetor v) {
+  const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
+  return uint64_t(_mm_cvtsi128_si64(s)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
+}
 
 #include "blocos_caracteres.inc"
-
-inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_lider(p, lideres); }
 
 #include "nucleo_caracteres.inc"
 
 } // namespace sse2
 
+#define QUORVEX_CONSULTA 1
+
 } // namespace
 
 int64_t conta_caracteres_sse2(std::string_view s) { return sse2::conta_caracteres(s); }
-
-#define QUORVEX_CONSULTA 1
 
 QUORVEX_INICIO_AVX2
 
