@@ -116,6 +116,20 @@ std::string menor(const A &a, const B &b, const char *ta, const char *tb) {
   return s.str();
 }
 
+template <class A, class B>
+std::string ao_menos(const A &a, const B &b, const char *ta, const char *tb) {
+  if (!(a < b))
+    return {};
+  std::ostringstream s;
+  s << ta << " >= " << tb << " failed: " << a << " vs " << b;
+  return s.str();
+}
+
+// A case that cannot run here says why and ends, counted as passed.
+struct Pulo {
+  void operator=(const Message &m) const { std::printf("  skipped: %s\n", m.str().c_str()); }
+};
+
 inline std::string verdade(bool v, const char *texto) {
   return v ? std::string() : std::string(texto) + " is false";
 }
@@ -229,4 +243,6 @@ inline int RunAllTests() {
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
+#define EXPECT_GE(a, b) QUORVEX_CONFERE(::testing::interno::ao_menos((a), (b), #a, #b), )
+#define GTEST_SKIP() return ::testing::interno::Pulo{} = ::testing::Message()
 #define ASSERT_TRUE(v) QUORVEX_CONFERE(::testing::interno::verdade(bool(v), #v), return)
