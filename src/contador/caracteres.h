@@ -39,24 +39,16 @@ constexpr uint8_t de_quatro = f0 | f1_f3 | f4;
 } // namespace abertura
 
 // By the lead's high nibble: which kinds the lead may open.
+// clang-format off
 alignas(16) inline constexpr uint8_t pelo_alto_do_lider[16] = {
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0,
-    0, // 0xxx: ASCII
-    0,
-    0,
-    0,
-    0,                                             // 10xx: continuations
+    0, 0, 0, 0, 0, 0, 0, 0,                        // 0xxx: ASCII
+    0, 0, 0, 0,                                    // 10xx: continuations
     abertura::c2_cf,                               // 1100
     abertura::d0_df,                               // 1101
     abertura::e0 | abertura::ed | abertura::e1_ef, // 1110
     abertura::f0 | abertura::f1_f3 | abertura::f4, // 1111
 };
+// clang-format on
 // By the lead's low nibble: which leads of each high nibble are the kind's.
 // (C0 and C1, overlong, and F5..FF, past U+10FFFF, are no kind.)
 alignas(16) inline constexpr uint8_t pelo_baixo_do_lider[16] = {
@@ -110,8 +102,8 @@ inline bool continuacao(Byte b) { return (b & 0xC0) == 0x80; }
 
 // The continuations covered by the well-formed sequences whose leads are the
 // bits of `lideres` (bytes of p[0..63]), reading up to p[66]: the lookups
-// above one lead at a time, for the levels that cannot look sixteen bytes
-// up at once.
+// above one lead at a time, for the portable level and for the few leads a
+// block may hold where the vector levels need not look at every byte.
 inline int64_t cobertas_por_lider(const Byte *p, uint64_t lideres) {
   int64_t cobertas = 0;
   for (; lideres != 0; lideres &= lideres - 1) {
