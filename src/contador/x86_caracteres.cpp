@@ -31,6 +31,7 @@ inline Vetor repete(Byte b) { return _mm_set1_epi8(char(b)); }
 inline Vetor menos(Vetor a, Vetor b) { return _mm_sub_epi8(a, b); }
 inline Vetor menor(Vetor a, Vetor b) { return _mm_cmplt_epi8(a, b); }
 inline uint64_t topos(Vetor v) { return uint32_t(_mm_movemask_epi8(v)); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return topos(menor(a, b)); }
 inline Vetor e(Vetor a, Vetor b) { return _mm_and_si128(a, b); }
 inline Vetor e_nao(Vetor a, Vetor b) { return _mm_andnot_si128(b, a); }
 inline Vetor ou(Vetor a, Vetor b) { return _mm_or_si128(a, b); }
@@ -69,6 +70,7 @@ inline Vetor mais(Vetor a, Vetor b) { return _mm256_add_epi8(a, b); }
 inline Vetor menos(Vetor a, Vetor b) { return _mm256_sub_epi8(a, b); }
 inline Vetor menor(Vetor a, Vetor b) { return _mm256_cmpgt_epi8(b, a); }
 inline uint64_t topos(Vetor v) { return uint32_t(_mm256_movemask_epi8(v)); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return topos(menor(a, b)); }
 inline Vetor alto(Vetor v) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), repete(0x0F)); }
 inline Vetor consulta(Vetor t, Vetor v) { return _mm256_shuffle_epi8(t, v); }
 inline Vetor tabela(const uint8_t (&t)[16]) {
@@ -107,6 +109,7 @@ inline Vetor mais(Vetor a, Vetor b) { return _mm512_add_epi8(a, b); }
 inline Vetor menos(Vetor a, Vetor b) { return _mm512_sub_epi8(a, b); }
 inline Vetor menor(Vetor a, Vetor b) { return _mm512_movm_epi8(_mm512_cmplt_epi8_mask(a, b)); }
 inline uint64_t topos(Vetor v) { return _mm512_movepi8_mask(v); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return _mm512_cmplt_epi8_mask(a, b); }
 inline Vetor alto(Vetor v) { return _mm512_and_si512(_mm512_srli_epi16(v, 4), repete(0x0F)); }
 inline Vetor consulta(Vetor t, Vetor v) { return _mm512_shuffle_epi8(t, v); }
 inline Vetor tabela(const uint8_t (&t)[16]) {
