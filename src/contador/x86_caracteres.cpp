@@ -76,10 +76,16 @@ inline Vetor consulta(Vetor t, Vetor v) { return _mm256_shuffle_epi8(t, v); }
 inline Vetor tabela(const uint8_t (&t)[16]) {
   return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t)));
 }
-inline uint64_t soma(Vetor v) {
-  const __m256i s = _mm256_sad_epu8(v, _mm256_setzero_si256());
+// Each kind's count looked up by the nibbles of its single bit, and added.
+inline int64_t cobre(const Vetor (&tipos)[2]) {
+  const Vetor pelo_baixo = tabela(cobre_pelo_baixo), pelo_alto = tabela(cobre_pelo_alto);
+  Vetor total = repete(0); // at most 6 in a byte
+  for (const Vetor tipo : tipos)
+    total = mais(
+        total, mais(consulta(pelo_baixo, e(tipo, repete(0x0F))), consulta(pelo_alto, alto(tipo))));
+  const __m256i s = _mm256_sad_epu8(total, _mm256_setzero_si256());
   const __m128i m = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
-  return uint64_t(_mm_cvtsi128_si64(m)) + uint64_t(_mm_extract_epi64(m, 1));
+  return _mm_cvtsi128_si64(m) + _mm_extract_epi64(m, 1);
 }
 
 #include "blocos_caracteres.inc"
@@ -117,12 +123,13 @@ inline Vetor tabela(const uint8_t (&t)[16]) {
   // undefined vector.)
   return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i *>(t)));
 }
-inline uint64_t soma(Vetor v) {
-  const __m512i s = _mm512_sad_epu8(v, _mm512_setzero_si512());
-  const __m256i q = _mm256_add_epi64(_mm512_maskz_extracti64x4_epi64(0xFF, s, 0),
-                                     _mm512_maskz_extracti64x4_epi64(0xFF, s, 1));
-  const __m128i m = _mm_add_epi64(_mm256_castsi256_si128(q), _mm256_extracti128_si256(q, 1));
-  return uint64_t(_mm_cvtsi128_si64(m)) + uint64_t(_mm_extract_epi64(m, 1));
+// Every kind covers one continuation, those of three or four bytes one
+// more, those of four one more again: three tests into mask registers.
+inline int64_t cobre(const Vetor (&tipos)[1]) {
+  const Vetor t = tipos[0];
+  return __builtin_popcountll(_mm512_test_epi8_mask(t, t)) +
+         __builtin_popcountll(_mm512_test_epi8_mask(t, repete(abertura::de_tres))) +
+         __builtin_popcountll(_mm512_test_epi8_mask(t, repete(abertura::de_quatro)));
 }
 
 #include "blocos_caracteres.inc"
