@@ -111,7 +111,6 @@ inline Vetor le(const Byte *p) { return _mm512_loadu_si512(p); }
 inline Vetor repete(Byte b) { return _mm512_set1_epi8(char(b)); }
 inline Vetor e(Vetor a, Vetor b) { return _mm512_and_si512(a, b); }
 inline Vetor ou(Vetor a, Vetor b) { return _mm512_or_si512(a, b); }
-inline Vetor mais(Vetor a, Vetor b) { return _mm512_add_epi8(a, b); }
 inline Vetor menos(Vetor a, Vetor b) { return _mm512_sub_epi8(a, b); }
 inline Vetor menor(Vetor a, Vetor b) { return _mm512_movm_epi8(_mm512_cmplt_epi8_mask(a, b)); }
 inline uint64_t topos(Vetor v) { return _mm512_movepi8_mask(v); }
