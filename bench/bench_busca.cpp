@@ -199,6 +199,39 @@ std::string com_perdidos(std::size_t intervalo) {
     r[i] = char(0xE9);
   return r;
 }
+// Valid text of three- and four-byte characters: CJK ideographs (U+4E00
+// and up) with an ASCII space or full stop now and then, and emoji
+// (U+1F600 and up, four bytes each) between spaces.
+std::string de_codigos(uint32_t primeiro, uint32_t quantos, unsigned cada) {
+  std::mt19937_64 gerador(777);
+  std::string r;
+  r.reserve(tamanho + 8);
+  while (r.size() < tamanho) {
+    const uint64_t x = gerador();
+    const uint32_t c = primeiro + uint32_t(x % quantos);
+    if (c >= 0x10000)
+      r += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)),
+            char(0x80 | (c & 0x3F))};
+    else
+      r += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    if ((x >> 32) % cada == 0)
+      r += (x >> 40) % 4 == 0 ? '.' : ' ';
+  }
+  // Cut at a character's start, so the text stays valid.
+  std::size_t fim = tamanho;
+  while ((static_cast<unsigned char>(r[fim]) & 0xC0) == 0x80)
+    --fim;
+  r.resize(fim);
+  return r;
+}
+const std::string &cjk() {
+  static const std::string s = de_codigos(0x4E00, 0x5000, 12);
+  return s;
+}
+const std::string &emoji() {
+  static const std::string s = de_codigos(0x1F600, 0x50, 2);
+  return s;
+}
 const std::string &perdido_64() {
   static const std::string s = com_perdidos(64);
   return s;
@@ -334,6 +367,8 @@ BENCHMARK_CAPTURE(conta, posto_errado, consoantes, "zwyke kjwy")->Apply(niveis);
 // Empty word: the character count.
 BENCHMARK_CAPTURE(conta, vazia_ascii, prosa_ascii, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_utf8, prosa_utf8, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_cjk, cjk, "")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, vazia_emoji, emoji, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_latin1, portugues_latin1, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_aleatorio, aleatorio, "")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, vazia_80, so_80, "")->Apply(niveis);

@@ -23,6 +23,7 @@
 #include "contador/caminhos.h"
 #include "contador/nucleos.h"
 #include "contador/par.h"
+#include "contador/rastro.h"
 #include "hospedeiro/hospedeiro.h"
 #include "referencia.h"
 
@@ -979,6 +980,61 @@ TEST_P(CaracteresTruncados, SequenceEndingTheFirstStretch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todos_os_niveis()),
+                         nome_do_caso<NivelNomeado>);
+
+// Each quick test of the character count is taken on the text it exists
+// for, at every level: ASCII and two-byte prose pass the run test, Windows-1252
+// prose (accented letters C0..FF, no continuations) the no-continuation test,
+// runs of 80..BF the no-lead test, and random bytes none of them. A quick
+// test that silently stopped being taken would only make the count slower;
+// here it fails. (Units: the run test counts bytes, the others blocks.)
+struct TextoDeCaminho {
+  std::string nome;
+  std::string texto;
+  ::Caminho caminho; // ::Caminho::quantos: none of the quick tests
+};
+
+std::vector<TextoDeCaminho> textos_de_caminho() {
+  std::mt19937_64 gerador(2024);
+  std::string continuacoes, aleatorios;
+  for (std::size_t i = 0; i < 65536; ++i) {
+    continuacoes += char(0x80 + i % 64);
+    aleatorios += char(gerador());
+  }
+  return {{"ascii_prose", repete("the quick brown fox, ", 3200), ::Caminho::utf8_rapido},
+          {"two_byte_prose", repete("p\xC3\xA3o e a\xC3\xA7\xC3\xA3o \xC3\xA0 noite, ", 2800),
+           ::Caminho::utf8_rapido},
+          {"windows_1252_prose", repete("p\xE3o e a\xE7\xE3o \xE0 noite, ", 3200),
+           ::Caminho::sem_continuacao},
+          {"continuations", continuacoes, ::Caminho::sem_lider},
+          {"random_bytes", aleatorios, ::Caminho::quantos}};
+}
+
+class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
+
+TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
+  if (!rastro_ligado)
+    GTEST_SKIP() << "this build does not keep the fast paths' counters";
+  const ::Caminho rapidos[] = {::Caminho::utf8_rapido, ::Caminho::sem_continuacao,
+                               ::Caminho::sem_lider};
+  for (const TextoDeCaminho &t : textos_de_caminho()) {
+    SCOPED_TRACE(t.nome);
+    uint64_t antes[std::size(rapidos)];
+    for (std::size_t k = 0; k < std::size(rapidos); ++k)
+      antes[k] = rastro::de(rapidos[k]);
+    ASSERT_EQ(conta_caracteres(t.texto, GetParam().nivel), caracteres_pela_tabela(t.texto));
+    for (std::size_t k = 0; k < std::size(rapidos); ++k) {
+      const uint64_t unidade = rapidos[k] == ::Caminho::utf8_rapido ? 1 : 64;
+      const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * unidade;
+      if (rapidos[k] == t.caminho)
+        EXPECT_GE(bytes, t.texto.size() * 9 / 10) << "path " << k << " took too little";
+      else
+        EXPECT_LT(bytes, t.texto.size() / 10) << "path " << k << " took what is not its";
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, CaminhosDosCaracteres, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 } // namespace

@@ -1,5 +1,6 @@
 // The portable character kernel: the loop of nucleo_caracteres.inc with the
-// byte classes computed eight bytes at a time in a 64-bit register.
+// byte classes computed eight bytes at a time in a 64-bit register, and the
+// sequences' openings looked up one lead at a time.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "caracteres.h"
 #include "nucleos.h"
+#include "rastro.h"
 
 namespace {
 
@@ -56,26 +58,7 @@ inline uint64_t altos(const Bloco &b) { return alta<0x00, 0x7F>(b); }
 inline uint64_t continuacoes(const Bloco &b) { return alta<0x00, 0x3F>(b); }
 inline uint64_t lideres2(const Bloco &b) { return alta<0x42, 0x5F>(b); }
 
-inline Classes classes(const Bloco &b) {
-  Classes c{};
-  for (int q = 0; q < 8; ++q) {
-    const uint64_t x = palavra(b.p + 8 * q);
-    const Baixos y(x);
-    const auto poe = [&](uint64_t &classe, uint64_t bits) { classe |= junta(x & bits) << (8 * q); };
-    poe(c.altos, alto);
-    poe(c.cont, y.abaixo(0x40));
-    poe(c.cont_a0, y.entre(0x20, 0x3F));
-    poe(c.cont_80, y.abaixo(0x10));
-    poe(c.lider2, y.entre(0x42, 0x5F));
-    poe(c.lider3, y.entre(0x60, 0x6F));
-    poe(c.lider4, y.entre(0x70, 0x74));
-    poe(c.e0, y.entre(0x60, 0x60));
-    poe(c.ed, y.entre(0x6D, 0x6D));
-    poe(c.f0, y.entre(0x70, 0x70));
-    poe(c.f4, y.entre(0x74, 0x74));
-  }
-  return c;
-}
+inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_lider(p, lideres); }
 
 #include "nucleo_caracteres.inc"
 

@@ -1,28 +1,118 @@
-// What the character kernels share: the byte classes of 64 bytes that each
-// level computes its own way and nucleo_caracteres.inc counts from.
+// What the character kernels share: the rule they count by, and the three
+// lookup tables that tell, from a lead byte and the byte after it, whether a
+// well-formed sequence can start there.
 //
 // A well-formed UTF-8 sequence is one character and every other byte is one
 // character on its own. Since a lead byte never continues a sequence,
 // well-formed sequences never overlap, and whether one starts at a byte
-// depends only on that byte and the three after it, never on where the
-// decoding came from. So the count is the number of bytes less the
-// continuation bytes that well-formed sequences cover, and a block of 64
-// bytes is counted exactly from its classes and the first three bytes of the
-// next, whatever the bytes are.
+// depends only on that byte and the three after it. So the count is the
+// number of bytes less, for every lead that starts a well-formed sequence,
+// the continuation bytes it covers (1, 2 or 3). Charging those to the lead's
+// own block, the count of 64 bytes needs the three bytes after them and
+// nothing from before: blocks are counted one by one, with no state carried
+// between them, and the parts of a file join by adding.
 #pragma once
 
 #include <cstdint>
 
-// Classes of 64 bytes, one bit per byte (bit k = byte k). The ranges are
-// those of the table of well-formed byte sequences in the Unicode standard
-// (chapter 3): the second byte of E0, ED, F0 and F4 is narrower than 80..BF.
-struct Classes {
-  uint64_t altos;   // 80..FF
-  uint64_t cont;    // 80..BF, continuations
-  uint64_t cont_a0; // A0..BF
-  uint64_t cont_80; // 80..8F
-  uint64_t lider2;  // C2..DF
-  uint64_t lider3;  // E0..EF
-  uint64_t lider4;  // F0..F4
-  uint64_t e0, ed, f0, f4;
+#include "nucleos.h"
+
+// Whether a lead and the byte after it open a well-formed sequence is the
+// AND of three lookups by nibble, as in Keiser & Lemire, "Validating UTF-8 in
+// less than one instruction per byte" (2021), with the bits below standing
+// for the kinds of well-formed openings of the Unicode standard's table of
+// well-formed byte sequences (chapter 3, table 3-7) instead of kinds of
+// error. At most one bit survives the AND, so the kind also tells how many
+// continuations the sequence has.
+namespace abertura {
+constexpr uint8_t c2_cf = 1 << 0; // C2..CF, then 80..BF         (two bytes)
+constexpr uint8_t d0_df = 1 << 1; // D0..DF, then 80..BF         (two bytes)
+constexpr uint8_t e0 = 1 << 2;    // E0, then A0..BF             (three bytes)
+constexpr uint8_t ed = 1 << 3;    // ED, then 80..9F             (three bytes)
+constexpr uint8_t e1_ef = 1 << 4; // E1..EC and EE..EF, 80..BF   (three bytes)
+constexpr uint8_t f0 = 1 << 5;    // F0, then 90..BF             (four bytes)
+constexpr uint8_t f1_f3 = 1 << 6; // F1..F3, then 80..BF         (four bytes)
+constexpr uint8_t f4 = 1 << 7;    // F4, then 80..8F             (four bytes)
+// The kinds that need a third byte, 80..BF; and a fourth.
+constexpr uint8_t de_tres = e0 | ed | e1_ef | f0 | f1_f3 | f4;
+constexpr uint8_t de_quatro = f0 | f1_f3 | f4;
+} // namespace abertura
+
+// By the lead's high nibble: which kinds the lead may open.
+// clang-format off
+alignas(16) inline constexpr uint8_t pelo_alto_do_lider[16] = {
+    0, 0, 0, 0, 0, 0, 0, 0,                        // 0xxx: ASCII
+    0, 0, 0, 0,                                    // 10xx: continuations
+    abertura::c2_cf,                               // 1100
+    abertura::d0_df,                               // 1101
+    abertura::e0 | abertura::ed | abertura::e1_ef, // 1110
+    abertura::f0 | abertura::f1_f3 | abertura::f4, // 1111
 };
+// clang-format on
+// By the lead's low nibble: which leads of each high nibble are the kind's.
+// (C0 and C1, overlong, and F5..FF, past U+10FFFF, are no kind.)
+alignas(16) inline constexpr uint8_t pelo_baixo_do_lider[16] = {
+    abertura::d0_df | abertura::e0 | abertura::f0,                         // xxxx0000
+    abertura::d0_df | abertura::e1_ef | abertura::f1_f3,                   // xxxx0001
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef | abertura::f1_f3, // xxxx0010
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef | abertura::f1_f3, // xxxx0011
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef | abertura::f4,    // xxxx0100
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx0101
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx0110
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx0111
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1000
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1001
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1010
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1011
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1100
+    abertura::c2_cf | abertura::d0_df | abertura::ed,                      // xxxx1101
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1110
+    abertura::c2_cf | abertura::d0_df | abertura::e1_ef,                   // xxxx1111
+};
+// By the high nibble of the byte after the lead: which kinds accept it.
+alignas(16) inline constexpr uint8_t pelo_alto_do_segundo[16] = {
+    0, 0, 0, 0, 0, 0, 0, 0, // 0xxx: ASCII ends every lead
+    // 1000: 80..8F, too low after E0 and F0
+    abertura::c2_cf | abertura::d0_df | abertura::ed | abertura::e1_ef | abertura::f1_f3 |
+        abertura::f4,
+    // 1001: 90..9F, too low after E0, too high after F4
+    abertura::c2_cf | abertura::d0_df | abertura::ed | abertura::e1_ef | abertura::f0 |
+        abertura::f1_f3,
+    // 1010, 1011: A0..BF, surrogates after ED, too high after F4
+    abertura::c2_cf | abertura::d0_df | abertura::e0 | abertura::e1_ef | abertura::f0 |
+        abertura::f1_f3,
+    abertura::c2_cf | abertura::d0_df | abertura::e0 | abertura::e1_ef | abertura::f0 |
+        abertura::f1_f3,
+    0, 0, 0, 0, // 11xx: a lead ends every lead
+};
+// How many continuations a sequence of each kind covers, looked up by the
+// low and the high nibble of the kind's single bit and added.
+alignas(16) inline constexpr uint8_t cobre_pelo_baixo[16] = {
+    0, 1, 1, 0,             // 0000 none; 0001 c2_cf and 0010 d0_df: one
+    2, 0, 0, 0,             // 0100 e0: two
+    2, 0, 0, 0, 0, 0, 0, 0, // 1000 ed: two
+};
+alignas(16) inline constexpr uint8_t cobre_pelo_alto[16] = {
+    0, 2, 3, 0,             // 0001 e1_ef: two; 0010 f0: three
+    3, 0, 0, 0,             // 0100 f1_f3: three
+    3, 0, 0, 0, 0, 0, 0, 0, // 1000 f4: three
+};
+
+inline bool continuacao(Byte b) { return (b & 0xC0) == 0x80; }
+
+// The continuations covered by the well-formed sequences whose leads are the
+// bits of `lideres` (bytes of p[0..63]), reading up to p[66]: the lookups
+// above one lead at a time, for the portable level and for the few leads a
+// block may hold where the vector levels need not look at every byte.
+inline int64_t cobertas_por_lider(const Byte *p, uint64_t lideres) {
+  int64_t cobertas = 0;
+  for (; lideres != 0; lideres &= lideres - 1) {
+    const Byte *q = p + __builtin_ctzll(lideres);
+    uint8_t tipo = pelo_alto_do_lider[q[0] >> 4] & pelo_baixo_do_lider[q[0] & 15] &
+                   pelo_alto_do_segundo[q[1] >> 4];
+    tipo &= continuacao(q[2]) ? 0xFF : uint8_t(~abertura::de_tres);
+    tipo &= continuacao(q[3]) ? 0xFF : uint8_t(~abertura::de_quatro);
+    cobertas += cobre_pelo_baixo[tipo & 15] + cobre_pelo_alto[tipo >> 4];
+  }
+  return cobertas;
+}

@@ -1,8 +1,11 @@
 // The character kernels for x86-64: the loop of nucleo_caracteres.inc over
-// each level's 64-byte block operations, the byte classes computed by
-// compares. The AVX2 and AVX-512 code is compiled under its target inside an
-// anonymous namespace, so only the entry points are visible and the front
-// calls them after checking the CPU.
+// the block operations of blocos_caracteres.inc, instantiated for each
+// level's vectors. AVX2 and AVX-512 look the sequences' openings up at every
+// byte at once; SSE2 has no byte lookup (pshufb came with SSSE3), so it
+// finds them by compares. The AVX2 and
+// AVX-512 code is compiled under its target inside an anonymous namespace,
+// so only the entry points are visible and the front calls them after
+// checking the CPU.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,76 +18,37 @@
 #include "alvo_avx512.h"
 #include "caracteres.h"
 #include "nucleos.h"
-
-// The signed values of the bytes the classes are made of: the compares of
-// SSE2 and AVX2 are signed.
-//   80..8F -128..-113   A0..BF -96..-65   C2..DF -62..-33
-//   E0..EF  -32..-17    ED -19            F0..F4 -16..-12
+#include "rastro.h"
 
 namespace {
 
 namespace sse2 {
 
-struct Bloco {
-  __m128i v[4];
-};
-inline Bloco le_bloco(const Byte *p) {
-  Bloco b;
-  for (int q = 0; q < 4; ++q)
-    b.v[q] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16 * q));
-  return b;
+using Vetor = __m128i;
+constexpr std::size_t largura = 16;
+inline Vetor le(const Byte *p) { return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p)); }
+inline Vetor repete(Byte b) { return _mm_set1_epi8(char(b)); }
+inline Vetor menos(Vetor a, Vetor b) { return _mm_sub_epi8(a, b); }
+inline Vetor menor(Vetor a, Vetor b) { return _mm_cmplt_epi8(a, b); }
+inline uint64_t topos(Vetor v) { return uint32_t(_mm_movemask_epi8(v)); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return topos(menor(a, b)); }
+inline Vetor e(Vetor a, Vetor b) { return _mm_and_si128(a, b); }
+inline Vetor e_nao(Vetor a, Vetor b) { return _mm_andnot_si128(b, a); }
+inline Vetor ou(Vetor a, Vetor b) { return _mm_or_si128(a, b); }
+inline Vetor mais(Vetor a, Vetor b) { return _mm_add_epi8(a, b); }
+inline Vetor iguais(Vetor a, Vetor b) { return _mm_cmpeq_epi8(a, b); }
+inline uint64_t soma(Vetor v) {
+  const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
+  return uint64_t(_mm_cvtsi128_si64(s)) + uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(s, s)));
 }
-// The bytes of the block that satisfy a per-vector test, as a bitmask.
-template <class Teste> inline uint64_t bits(const Bloco &b, Teste teste) {
-  uint64_t m = 0;
-  for (int q = 0; q < 4; ++q)
-    m |= uint64_t(uint32_t(_mm_movemask_epi8(teste(b.v[q])))) << (16 * q);
-  return m;
-}
-// Signed bytes in menor..maior; menor > -128, maior < 127.
-inline __m128i entre(__m128i v, int menor, int maior) {
-  return _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(char(menor - 1))),
-                       _mm_cmpgt_epi8(_mm_set1_epi8(char(maior + 1)), v));
-}
-inline __m128i abaixo(__m128i v, int limite) {
-  return _mm_cmpgt_epi8(_mm_set1_epi8(char(limite)), v);
-}
-inline __m128i igual(__m128i v, int b) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(char(b))); }
 
-inline uint64_t altos(const Bloco &b) {
-  return bits(b, [](__m128i x) { return x; });
-}
-inline uint64_t continuacoes(const Bloco &b) {
-  return bits(b, [](__m128i x) { return abaixo(x, -64); });
-}
-inline uint64_t lideres2(const Bloco &b) {
-  return bits(b, [](__m128i x) { return entre(x, -62, -33); });
-}
-inline Classes classes(const Bloco &b) {
-  Classes c{};
-  for (int q = 0; q < 4; ++q) {
-    const __m128i x = b.v[q];
-    const auto poe = [&](uint64_t &classe, __m128i m) {
-      classe |= uint64_t(uint32_t(_mm_movemask_epi8(m))) << (16 * q);
-    };
-    poe(c.altos, x);
-    poe(c.cont, abaixo(x, -64));
-    poe(c.cont_a0, entre(x, -96, -65));
-    poe(c.cont_80, abaixo(x, -112));
-    poe(c.lider2, entre(x, -62, -33));
-    poe(c.lider3, entre(x, -32, -17));
-    poe(c.lider4, entre(x, -16, -12));
-    poe(c.e0, igual(x, -32));
-    poe(c.ed, igual(x, -19));
-    poe(c.f0, igual(x, -16));
-    poe(c.f4, igual(x, -12));
-  }
-  return c;
-}
+#include "blocos_caracteres.inc"
 
 #include "nucleo_caracteres.inc"
 
 } // namespace sse2
+
+#define QUORVEX_CONSULTA 1
 
 } // namespace
 
@@ -96,53 +60,35 @@ namespace {
 
 namespace avx2 {
 
-struct Bloco {
-  __m256i v[2];
-};
-inline Bloco le_bloco(const Byte *p) {
-  return {{_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)),
-           _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 32))}};
+using Vetor = __m256i;
+constexpr std::size_t largura = 32;
+inline Vetor le(const Byte *p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)); }
+inline Vetor repete(Byte b) { return _mm256_set1_epi8(char(b)); }
+inline Vetor e(Vetor a, Vetor b) { return _mm256_and_si256(a, b); }
+inline Vetor ou(Vetor a, Vetor b) { return _mm256_or_si256(a, b); }
+inline Vetor mais(Vetor a, Vetor b) { return _mm256_add_epi8(a, b); }
+inline Vetor menos(Vetor a, Vetor b) { return _mm256_sub_epi8(a, b); }
+inline Vetor menor(Vetor a, Vetor b) { return _mm256_cmpgt_epi8(b, a); }
+inline uint64_t topos(Vetor v) { return uint32_t(_mm256_movemask_epi8(v)); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return topos(menor(a, b)); }
+inline Vetor alto(Vetor v) { return _mm256_and_si256(_mm256_srli_epi16(v, 4), repete(0x0F)); }
+inline Vetor consulta(Vetor t, Vetor v) { return _mm256_shuffle_epi8(t, v); }
+inline Vetor tabela(const uint8_t (&t)[16]) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i *>(t)));
 }
-// The top bits of the two halves' bytes. (No lambdas here: GCC does not
-// carry the target over to them.)
-inline uint64_t topos(__m256i a, __m256i b) {
-  return uint32_t(_mm256_movemask_epi8(a)) | uint64_t(uint32_t(_mm256_movemask_epi8(b))) << 32;
-}
-// Signed bytes in menor..maior; menor > -128, maior < 127.
-inline __m256i entre(__m256i v, int menor, int maior) {
-  return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(char(menor - 1))),
-                          _mm256_cmpgt_epi8(_mm256_set1_epi8(char(maior + 1)), v));
-}
-inline __m256i abaixo(__m256i v, int limite) {
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(char(limite)), v);
-}
-inline __m256i igual(__m256i v, int b) { return _mm256_cmpeq_epi8(v, _mm256_set1_epi8(char(b))); }
-
-inline uint64_t altos(const Bloco &b) { return topos(b.v[0], b.v[1]); }
-inline uint64_t continuacoes(const Bloco &b) {
-  return topos(abaixo(b.v[0], -64), abaixo(b.v[1], -64));
-}
-// C2..DF minus 0x42 are the signed bytes -128..-99, and nothing else is:
-// one compare instead of two, for the quick test.
-inline __m256i lideres2(__m256i x) {
-  return _mm256_cmpgt_epi8(_mm256_set1_epi8(-98), _mm256_sub_epi8(x, _mm256_set1_epi8(0x42)));
-}
-inline uint64_t lideres2(const Bloco &b) { return topos(lideres2(b.v[0]), lideres2(b.v[1])); }
-inline Classes classes(const Bloco &b) {
-  const __m256i x = b.v[0], y = b.v[1];
-  return {altos(b),
-          continuacoes(b),
-          topos(entre(x, -96, -65), entre(y, -96, -65)),
-          topos(abaixo(x, -112), abaixo(y, -112)),
-          lideres2(b),
-          topos(entre(x, -32, -17), entre(y, -32, -17)),
-          topos(entre(x, -16, -12), entre(y, -16, -12)),
-          topos(igual(x, -32), igual(y, -32)),
-          topos(igual(x, -19), igual(y, -19)),
-          topos(igual(x, -16), igual(y, -16)),
-          topos(igual(x, -12), igual(y, -12))};
+// Each kind's count looked up by the nibbles of its single bit, and added.
+inline int64_t cobre(const Vetor (&tipos)[2]) {
+  const Vetor pelo_baixo = tabela(cobre_pelo_baixo), pelo_alto = tabela(cobre_pelo_alto);
+  Vetor total = repete(0); // at most 6 in a byte
+  for (const Vetor tipo : tipos)
+    total = mais(
+        total, mais(consulta(pelo_baixo, e(tipo, repete(0x0F))), consulta(pelo_alto, alto(tipo))));
+  const __m256i s = _mm256_sad_epu8(total, _mm256_setzero_si256());
+  const __m128i m = _mm_add_epi64(_mm256_castsi256_si128(s), _mm256_extracti128_si256(s, 1));
+  return _mm_cvtsi128_si64(m) + _mm_extract_epi64(m, 1);
 }
 
+#include "blocos_caracteres.inc"
 #include "nucleo_caracteres.inc"
 
 } // namespace avx2
@@ -159,28 +105,33 @@ namespace {
 
 namespace avx512 {
 
-struct Bloco {
-  __m512i v;
-};
-inline Bloco le_bloco(const Byte *p) { return {_mm512_loadu_si512(p)}; }
-// Unsigned bytes in de..ate.
-inline uint64_t entre(__m512i v, int de, int ate) {
-  return _mm512_cmplt_epu8_mask(_mm512_sub_epi8(v, _mm512_set1_epi8(char(de))),
-                                _mm512_set1_epi8(char(ate - de + 1)));
+using Vetor = __m512i;
+constexpr std::size_t largura = 64;
+inline Vetor le(const Byte *p) { return _mm512_loadu_si512(p); }
+inline Vetor repete(Byte b) { return _mm512_set1_epi8(char(b)); }
+inline Vetor e(Vetor a, Vetor b) { return _mm512_and_si512(a, b); }
+inline Vetor ou(Vetor a, Vetor b) { return _mm512_or_si512(a, b); }
+inline Vetor menos(Vetor a, Vetor b) { return _mm512_sub_epi8(a, b); }
+inline Vetor menor(Vetor a, Vetor b) { return _mm512_movm_epi8(_mm512_cmplt_epi8_mask(a, b)); }
+inline uint64_t topos(Vetor v) { return _mm512_movepi8_mask(v); }
+inline uint64_t bits_menor(Vetor a, Vetor b) { return _mm512_cmplt_epi8_mask(a, b); }
+inline Vetor alto(Vetor v) { return _mm512_and_si512(_mm512_srli_epi16(v, 4), repete(0x0F)); }
+inline Vetor consulta(Vetor t, Vetor v) { return _mm512_shuffle_epi8(t, v); }
+inline Vetor tabela(const uint8_t (&t)[16]) {
+  // (The masked forms: GCC 12 warns that the unmasked ones read an
+  // undefined vector.)
+  return _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i *>(t)));
 }
-inline uint64_t igual(__m512i v, int b) {
-  return _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(char(b)));
-}
-inline uint64_t altos(const Bloco &b) { return _mm512_movepi8_mask(b.v); }
-inline uint64_t continuacoes(const Bloco &b) { return entre(b.v, 0x80, 0xBF); }
-inline uint64_t lideres2(const Bloco &b) { return entre(b.v, 0xC2, 0xDF); }
-inline Classes classes(const Bloco &b) {
-  const __m512i x = b.v;
-  return {altos(b),       continuacoes(b),      entre(x, 0xA0, 0xBF), entre(x, 0x80, 0x8F),
-          lideres2(b),    entre(x, 0xE0, 0xEF), entre(x, 0xF0, 0xF4), igual(x, 0xE0),
-          igual(x, 0xED), igual(x, 0xF0),       igual(x, 0xF4)};
+// Every kind covers one continuation, those of three or four bytes one
+// more, those of four one more again: three tests into mask registers.
+inline int64_t cobre(const Vetor (&tipos)[1]) {
+  const Vetor t = tipos[0];
+  return __builtin_popcountll(_mm512_test_epi8_mask(t, t)) +
+         __builtin_popcountll(_mm512_test_epi8_mask(t, repete(abertura::de_tres))) +
+         __builtin_popcountll(_mm512_test_epi8_mask(t, repete(abertura::de_quatro)));
 }
 
+#include "blocos_caracteres.inc"
 #include "nucleo_caracteres.inc"
 
 } // namespace avx512

@@ -150,6 +150,15 @@ std::string menor(const A &a, const B &b, const char *ta, const char *tb) {
   return s.str();
 }
 
+template <class A, class B>
+std::string ao_menos(const A &a, const B &b, const char *ta, const char *tb) {
+  if (!(a < b))
+    return {};
+  std::ostringstream s;
+  s << ta << " >= " << tb << " failed: " << a << " vs " << b;
+  return s.str();
+}
+
 inline std::string verdade(bool v, const char *texto) {
   return v ? std::string() : std::string(texto) + " is false";
 }
@@ -254,4 +263,5 @@ inline int RunAllTests() {
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
+#define EXPECT_GE(a, b) QUORVEX_CONFERE(::testing::interno::ao_menos((a), (b), #a, #b), )
 #define ASSERT_TRUE(v) QUORVEX_CONFERE(::testing::interno::verdade(bool(v), #v), return)
