@@ -112,6 +112,7 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
       p.cadeia |= uint64_t(1) << k;
     for (std::size_t k = 0; k < 64; k += p.passo)
       p.marcos |= uint64_t(1) << k;
+    p.resto_64 = uint8_t((p.passo - 64 % p.passo) % p.passo);
     p.cadeias_soltas = true;
     for (std::size_t d = 1; d < p.m; ++d)
       if ((p.sobreposicoes >> d & 1) && d % p.periodo != 0)

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "nucleos.h"
+#include "rastro.h"
 
 // Words up to this length are compared whole in the vector registers: the
 // mask is then exact, so frequent short words need no verification and, when
@@ -66,6 +67,7 @@ struct PlanoPar {
   // of passo) picks the matches of every chain in a block without a branch.
   bool cadeias_soltas;
   uint64_t marcos;
+  uint8_t resto_64; // what 64 bytes move a phase on by: -64 modulo passo
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -243,6 +245,77 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
   r.total += __builtin_popcountll(escolhidos);
   if (escolhidos)
     r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+}
+
+// The same count over a stretch of consecutive blocks, with no bookkeeping
+// that one block must wait for from the one before but a phase below 16.
+// Each chain is made a run of set bits by filling the p - 1 bytes after
+// every candidate (the fill of the last ones spills into the next block,
+// so a chain that crosses a block boundary stays one run), and its matches
+// are every passo-th bit from the run's start. A run that began in an
+// earlier block is the block's first one; `fase` says where in it the next
+// match falls, and what a block leaves to the next is that offset alone:
+// from a block the run fills, the same run's phase moved on by 64; else the
+// phase of the run that reaches the block's end, from its length. The runs
+// that begin in the block are marked as consome_soltas does. The count, and
+// where the last match ends, only gather: nothing else is carried, so the
+// blocks of a run cost their compares and a few dozen plain operations.
+struct Soltas {
+  uint64_t anterior = 0; // the previous block's candidates, for the spill
+  std::size_t fase = 0;  // where the first run's next match is, from the block's start
+  int64_t total = 0;
+  std::size_t proximo = 0; // where the last match counted here ends (0: none)
+};
+
+// The state to go on from block `base` with, after every start before it
+// was counted into `r`; `anterior` is the mask of the block before `base`
+// (0 if none). If a chain crosses into the block (a candidate less than p
+// before it, so the first run is its continuation), its last match is the
+// last one counted and the next lies passo on; otherwise a run at bit 0
+// starts there.
+inline Soltas entra_soltas(const PlanoPar &p, const Corrida &r, uint64_t anterior,
+                           std::size_t base) {
+  Soltas s;
+  s.anterior = anterior;
+  if (anterior >> (64 - p.periodo) != 0)
+    s.fase = r.proximo - p.m + p.passo - base;
+  return s;
+}
+
+[[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t mascara,
+                                                std::size_t base) {
+  uint64_t cheio = mascara;
+  for (unsigned q = 1; q < p.periodo; ++q)
+    cheio |= mascara << q | s.anterior >> (64 - q);
+  s.anterior = mascara;
+  const uint64_t primeira = cheio & ~(cheio + 1); // the run at bit 0, if any
+  const uint64_t resto = cheio ^ primeira;
+  const uint64_t inicios = resto & ~(resto << 1);
+  // Adding a run's start bit carries through the run alone; kept on the
+  // marks of the start's phase, that leaves the run's matches.
+  uint64_t novas = 0;
+  for (unsigned t = 0; t < p.passo; ++t) {
+    const uint64_t marcos = p.marcos << t;
+    novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
+  }
+  const uint64_t escolhidos = (primeira & (p.marcos << s.fase)) | (novas & resto);
+  s.total += __builtin_popcountll(escolhidos);
+  if (escolhidos)
+    s.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+  // The phase the next block's first run starts with.
+  const unsigned topo = unsigned(__builtin_clzll(~cheio | 1)); // the last run's length (<64)
+  const std::size_t seguindo =
+      s.fase + p.resto_64 >= p.passo ? s.fase + p.resto_64 - p.passo : s.fase + p.resto_64;
+  const unsigned r = topo % p.passo;
+  const std::size_t nova = r ? p.passo - r : 0;
+  s.fase = cheio == ~uint64_t(0) ? seguindo : nova;
+}
+
+// What a stretch counted with bloco_soltas adds to the count.
+inline void sai_soltas(Corrida &r, const Soltas &s) {
+  r.total += s.total;
+  if (s.proximo)
+    r.proximo = s.proximo;
 }
 
 // Consumes the candidates of the 64 starts from `base` (bit k = start
