@@ -67,7 +67,15 @@ struct PlanoPar {
   // of passo) picks the matches of every chain in a block without a branch.
   bool cadeias_soltas;
   uint64_t marcos;
-  uint8_t resto_64; // what 64 bytes move a phase on by: -64 modulo passo
+  // For bloco_soltas: p set bits (a candidate's fill), the marks moved to
+  // each phase below passo (0 past it), what 64 bytes move a phase on by
+  // (-64 modulo passo), the phase after a run of each length (-length
+  // modulo passo), and passo's exponent where it is a power of two.
+  uint64_t enche;
+  uint64_t marcos_fase[2 * maximo_exata - 2];
+  uint8_t resto_64;
+  uint8_t fase_apos[64];
+  uint8_t bits_passo; // k where passo = 2^k (at most 8), else 0
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -261,11 +269,20 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
 // where the last match ends, only gather: nothing else is carried, so the
 // blocks of a run cost their compares and a few dozen plain operations.
 struct Soltas {
-  uint64_t anterior = 0; // the previous block's candidates, for the spill
-  std::size_t fase = 0;  // where the first run's next match is, from the block's start
+  uint64_t transborda = 0; // the fill the previous block's candidates spill into this one
+  std::size_t fase = 0;    // where the first run's next match is, from the block's start
   int64_t total = 0;
   std::size_t proximo = 0; // where the last match counted here ends (0: none)
 };
+
+// What the fill of a block's candidates (the p - 1 bits after each) spills
+// into the next block. At most one candidate lies in the block's last
+// p - 1 bits (two less than p apart would make a smaller period), so the
+// spill is the bits up to its place there.
+inline uint64_t transbordo(const PlanoPar &p, uint64_t mascara) {
+  const uint64_t ultimo = mascara >> 1 >> (64 - p.periodo); // (the shift is below 64 for p = 1)
+  return ultimo ? 2 * ultimo - 1 : 0;
+}
 
 // The state to go on from block `base` with, after every start before it
 // was counted into `r`; `anterior` is the mask of the block before `base`
@@ -276,38 +293,60 @@ struct Soltas {
 inline Soltas entra_soltas(const PlanoPar &p, const Corrida &r, uint64_t anterior,
                            std::size_t base) {
   Soltas s;
-  s.anterior = anterior;
+  s.transborda = transbordo(p, anterior);
   if (anterior >> (64 - p.periodo) != 0)
     s.fase = r.proximo - p.m + p.passo - base;
   return s;
 }
 
+// NC is the word's length: its passo is at most 2 NC - 2, so the phases
+// unroll, those past passo marking nothing.
+template <int NC>
 [[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t mascara,
                                                 std::size_t base) {
-  uint64_t cheio = mascara;
-  for (unsigned q = 1; q < p.periodo; ++q)
-    cheio |= mascara << q | s.anterior >> (64 - q);
-  s.anterior = mascara;
+  // (No two candidates lie less than p apart, so multiplying by p set bits
+  // has no carries.)
+  const uint64_t cheio = mascara * p.enche | s.transborda;
+  s.transborda = transbordo(p, mascara);
   const uint64_t primeira = cheio & ~(cheio + 1); // the run at bit 0, if any
   const uint64_t resto = cheio ^ primeira;
   const uint64_t inicios = resto & ~(resto << 1);
-  // Adding a run's start bit carries through the run alone; kept on the
-  // marks of the start's phase, that leaves the run's matches.
-  uint64_t novas = 0;
-  for (unsigned t = 0; t < p.passo; ++t) {
-    const uint64_t marcos = p.marcos << t;
-    novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
+  // Adding a run's start bit carries through the run alone: added for the
+  // starts of one phase, that marks their runs.
+  uint64_t escolhidos;
+  if (p.bits_passo) {
+    // passo = 2^k: a run's matches are its bits whose k low bits are its
+    // start's (or, in the first run, the phase's), so k additions sort the
+    // runs by those bits instead of one per phase.
+    constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+    uint64_t fora = 0; // run bits that differ from their run's start in one of those bits
+#pragma GCC unroll 3
+    for (unsigned j = 0; j < 3; ++j)
+      if (j < p.bits_passo) {
+        const uint64_t com = ((resto + (inicios & com_bit[j])) ^ resto) & resto;
+        fora |= (com | (primeira & -uint64_t(s.fase >> j & 1))) ^ com_bit[j];
+      }
+    escolhidos = cheio & ~fora;
+  } else {
+    // Otherwise the starts of each phase in turn, their runs kept on the
+    // marks of that phase.
+    uint64_t novas = 0;
+#pragma GCC unroll 16
+    for (int t = 0; t < 2 * NC - 2; ++t) {
+      const uint64_t marcos = p.marcos_fase[t];
+      novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
+    }
+    escolhidos = (primeira & (p.marcos << s.fase)) | (novas & resto);
   }
-  const uint64_t escolhidos = (primeira & (p.marcos << s.fase)) | (novas & resto);
   s.total += __builtin_popcountll(escolhidos);
   if (escolhidos)
     s.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
-  // The phase the next block's first run starts with.
-  const unsigned topo = unsigned(__builtin_clzll(~cheio | 1)); // the last run's length (<64)
+  // The phase the next block's first run starts with: the same run's, 64
+  // on, from a block it fills; else the phase of the run that reaches the
+  // block's end, from its length (0 if none does).
   const std::size_t seguindo =
       s.fase + p.resto_64 >= p.passo ? s.fase + p.resto_64 - p.passo : s.fase + p.resto_64;
-  const unsigned r = topo % p.passo;
-  const std::size_t nova = r ? p.passo - r : 0;
+  const std::size_t nova = p.fase_apos[__builtin_clzll(~cheio | 1)];
   s.fase = cheio == ~uint64_t(0) ? seguindo : nova;
 }
 
