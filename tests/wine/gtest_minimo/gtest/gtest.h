@@ -86,6 +86,10 @@ struct Rastro {
   ~Rastro() { rastros().pop_back(); }
 };
 
+struct Pulo {
+  void operator=(const Message &m) const { std::printf("skipped: %s\n", m.str().c_str()); }
+};
+
 struct Falha {
   const char *arquivo;
   int linha;
@@ -226,6 +230,9 @@ inline int RunAllTests() {
     ;                                                                                              \
   else                                                                                             \
     fim ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
+
+// Ends the test, printing why it was skipped.
+#define GTEST_SKIP() return ::testing::interno::Pulo{} = ::testing::Message()
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
