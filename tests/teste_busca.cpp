@@ -608,10 +608,14 @@ std::vector<Visto> vistos() {
   for (std::size_t i = 5000; i + 2 < raro.size(); i += 8192)
     raro.replace(i, 2, "qu");
   std::vector<Visto> v;
-  for (const std::string_view w :
-       {"aa", "  ", "    ", "aaa", "aba", "abab", "abaab", "aaaaaaaa", "e de e", "abcdefga"})
+  // Runs of one repeated byte take it at every vector level; those of a
+  // longer period where the level slides.
+  for (const std::string_view w : {"aa", "  ", "    ", "aaa", "aaaaaaaa"})
     v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, vetorial});
+  for (const std::string_view w : {"aba", "abab", "abaab", "e de e", "abcdefga"})
+    v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
+                 corridas_de(w, 200000), std::string(w), true, true, desliza_em});
   v.push_back({"scattered_aa", ::Caminho::passo_periodico, letras, "aa", true, false, vetorial});
   // (A word of three bytes or more, whose plan is fitted to the text's own
   // counts: those say whether its rarest byte is rare enough.)

@@ -67,12 +67,11 @@ struct PlanoPar {
   // of passo) picks the matches of every chain in a block without a branch.
   bool cadeias_soltas;
   uint64_t marcos;
-  // For bloco_soltas: p set bits (a candidate's fill), the marks moved to
-  // each phase below passo (0 past it), what 64 bytes move a phase on by
-  // (-64 modulo passo), the phase after a run of each length (-length
-  // modulo passo), and passo's exponent where it is a power of two.
-  uint64_t enche;
-  uint64_t marcos_fase[2 * maximo_exata - 2];
+  // For bloco_soltas (p = 1): the marks moved to each phase below passo (0
+  // past it), what 64 bytes move a phase on by (-64 modulo passo), the phase
+  // after a run of each length (-length modulo passo), and passo's exponent
+  // where it is a power of two.
+  uint64_t marcos_fase[maximo_exata];
   uint8_t resto_64;
   uint8_t fase_apos[64];
   uint8_t bits_passo; // k where passo = 2^k (at most 8), else 0
@@ -255,59 +254,43 @@ inline bool confere(const Byte *t, const Byte *w, std::size_t m, uint64_t &gasto
     r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
 }
 
-// The same count over a stretch of consecutive blocks, with no bookkeeping
-// that one block must wait for from the one before but a phase below 16.
-// Each chain is made a run of set bits by filling the p - 1 bytes after
-// every candidate (the fill of the last ones spills into the next block,
-// so a chain that crosses a block boundary stays one run), and its matches
-// are every passo-th bit from the run's start. A run that began in an
-// earlier block is the block's first one; `fase` says where in it the next
-// match falls, and what a block leaves to the next is that offset alone:
-// from a block the run fills, the same run's phase moved on by 64; else the
-// phase of the run that reaches the block's end, from its length. The runs
-// that begin in the block are marked as consome_soltas does. The count, and
-// where the last match ends, only gather: nothing else is carried, so the
-// blocks of a run cost their compares and a few dozen plain operations.
+// The same count for a word of one repeated byte ("  ", "aa", p = 1) over a
+// stretch of consecutive blocks, with no bookkeeping that one block must
+// wait for from the one before but a phase below 8. A chain is a run of
+// set bits, and its matches are every passo-th (m-th) bit from the run's
+// start. A run that began in an earlier block is the block's first one;
+// `fase` says where in it the next match falls, and what a block leaves to
+// the next is that offset alone: from a block the run fills, the same run's
+// phase moved on by 64; else the phase of the run that reaches the block's
+// end, from its length. The runs that begin in the block are marked by
+// carries, as consome_soltas does. The count, and where the last match
+// ends, only gather: the blocks of a run cost their compares and a few
+// dozen plain operations, where a chain at a time waited at every block
+// for where the last match ended. (For words of a longer period, whose runs
+// fill fewer bits, the chain at a time measured faster.)
 struct Soltas {
-  uint64_t transborda = 0; // the fill the previous block's candidates spill into this one
-  std::size_t fase = 0;    // where the first run's next match is, from the block's start
+  std::size_t fase = 0; // where the first run's next match is, from the block's start
   int64_t total = 0;
   std::size_t proximo = 0; // where the last match counted here ends (0: none)
 };
 
-// What the fill of a block's candidates (the p - 1 bits after each) spills
-// into the next block. At most one candidate lies in the block's last
-// p - 1 bits (two less than p apart would make a smaller period), so the
-// spill is the bits up to its place there.
-inline uint64_t transbordo(const PlanoPar &p, uint64_t mascara) {
-  const uint64_t ultimo = mascara >> 1 >> (64 - p.periodo); // (the shift is below 64 for p = 1)
-  return ultimo ? 2 * ultimo - 1 : 0;
-}
-
 // The state to go on from block `base` with, after every start before it
 // was counted into `r`; `anterior` is the mask of the block before `base`
-// (0 if none). If a chain crosses into the block (a candidate less than p
-// before it, so the first run is its continuation), its last match is the
-// last one counted and the next lies passo on; otherwise a run at bit 0
-// starts there.
+// (0 if none). If a run crosses into the block (a candidate just before it),
+// its last match is the last one counted and the next lies m on;
+// otherwise a run at bit 0 starts there.
 inline Soltas entra_soltas(const PlanoPar &p, const Corrida &r, uint64_t anterior,
                            std::size_t base) {
   Soltas s;
-  s.transborda = transbordo(p, anterior);
-  if (anterior >> (64 - p.periodo) != 0)
+  if (anterior >> 63)
     s.fase = r.proximo - p.m + p.passo - base;
   return s;
 }
 
-// NC is the word's length: its passo is at most 2 NC - 2, so the phases
-// unroll, those past passo marking nothing.
+// NC is the word's length, its passo: the phases unroll.
 template <int NC>
-[[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t mascara,
+[[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t cheio,
                                                 std::size_t base) {
-  // (No two candidates lie less than p apart, so multiplying by p set bits
-  // has no carries.)
-  const uint64_t cheio = mascara * p.enche | s.transborda;
-  s.transborda = transbordo(p, mascara);
   const uint64_t primeira = cheio & ~(cheio + 1); // the run at bit 0, if any
   const uint64_t resto = cheio ^ primeira;
   const uint64_t inicios = resto & ~(resto << 1);
@@ -331,8 +314,8 @@ template <int NC>
     // Otherwise the starts of each phase in turn, their runs kept on the
     // marks of that phase.
     uint64_t novas = 0;
-#pragma GCC unroll 16
-    for (int t = 0; t < 2 * NC - 2; ++t) {
+#pragma GCC unroll 8
+    for (int t = 0; t < NC; ++t) {
       const uint64_t marcos = p.marcos_fase[t];
       novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
     }
