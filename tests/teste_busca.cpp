@@ -486,10 +486,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(niveis_deste_cp
 // blocks and the 16 KiB stretches, ended by every kind of glitch (a foreign
 // byte, or one of the word's own that shifts the phase), against the plain
 // greedy scan, and every level against the portable one.
-// Among them strides of every kind the kernels tell apart: 2, 4 and 8 (a
-// power of two), 3, 6, 9 and 10 (not), 14 (the longest an exact word has:
-// "abcdefga", whose candidates' fill of six bytes spills into the next block),
-// and a word longer than the exact compare.
+// Among them strides of every kind the kernels tell apart: runs of one byte
+// with a stride of 2, 4 or 8 (a power of two) and of 3; longer periods with
+// strides of 4, 6, 9, 10 and 14 (the longest an exact word has:
+// "abcdefga"); and a word longer than the exact compare.
 const std::string_view palavras_com_borda[] = {
     "aa",   "aaa",   "aba",   "abab",   "  ",       "    ",   "--",      "==",       "00",
     "\t\t", "aabaa", "abaab", "abaaba", "aaaaaaaa", "e de e", "abcabca", "abcdefga", "abcabcabcab"};
