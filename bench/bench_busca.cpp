@@ -241,6 +241,65 @@ const std::string &perdido_1k() {
   return s;
 }
 
+// Texts where bordered words come in runs, as the end-to-end rows make them
+// (gera_dados): source indented by four spaces a level, runs of 1 to 60 "a"
+// each ended by a "b", "aab" repeated, and "ab" repeated with a "c" every
+// 64 KiB.
+const std::string &recuado() {
+  static const std::string s = [] {
+    const char *const fichas[] = {
+        "if", "(x", "==",    "0)", "return", "valor;", "for", "int", "i",     "=",
+        "{",  "}",  "total", "+=", "//",     "conta(", "the", ";",   "count", "i++)"};
+    std::mt19937_64 gerador(31);
+    std::string r;
+    r.reserve(tamanho + 256);
+    uint64_t nivel = 0;
+    while (r.size() < tamanho) {
+      nivel = gerador() % 4 == 0 ? gerador() % 7 : nivel;
+      r.append(4 * nivel, ' ');
+      for (uint64_t k = 0, n = 1 + gerador() % 8; k < n; ++k)
+        (r += k ? " " : "") += fichas[gerador() % std::size(fichas)];
+      r += '\n';
+    }
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+const std::string &corridas_a() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(37);
+    std::string r;
+    r.reserve(tamanho + 64);
+    while (r.size() < tamanho)
+      (r += std::string(1 + gerador() % 60, 'a')) += 'b';
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+std::string repetido(std::string_view unidade) {
+  std::string r;
+  r.reserve(tamanho + unidade.size());
+  while (r.size() < tamanho)
+    r += unidade;
+  r.resize(tamanho);
+  return r;
+}
+const std::string &aab() {
+  static const std::string s = repetido("aab");
+  return s;
+}
+const std::string &ab_c64k() {
+  static const std::string s = [] {
+    std::string r = repetido("ab");
+    for (std::size_t i = 65535; i < r.size(); i += 65536)
+      r[i] = 'c';
+    return r;
+  }();
+  return s;
+}
+
 using Fonte = const std::string &(*)();
 
 // The size of the streaming buffer: a run counts each part right after
@@ -329,6 +388,12 @@ BENCHMARK_CAPTURE(conta, a500_b_a500_em_a, so_a, a500b)->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aa_em_a, so_a, "aa")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aaa_em_a, so_a, "aaa")->Apply(so_avx2);
 BENCHMARK_CAPTURE(conta, a8_em_a, so_a, "aaaaaaaa")->Apply(so_avx2);
+// Bordered words in runs, each block counted from a phase (bloco_soltas).
+BENCHMARK_CAPTURE(conta, recuado_2_espacos, recuado, "  ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, recuado_4_espacos, recuado, "    ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aa_em_corridas, corridas_a, "aa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aba_em_aab, aab, "aba")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aba_em_ab_c64k, ab_c64k, "aba")->Apply(niveis);
 BENCHMARK(conta_longa)->Apply(niveis);
 BENCHMARK_CAPTURE(conta, pontas_comuns, prosa_ascii, " quixote e")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, so_bytes_comuns, prosa_ascii, "e e e e e e e e")->Apply(so_avx2);

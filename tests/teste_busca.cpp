@@ -579,9 +579,13 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(todos_os_niveis
 // blocks and the 16 KiB stretches, ended by every kind of glitch (a foreign
 // byte, or one of the word's own that shifts the phase), against the plain
 // greedy scan, and every level against the portable one.
-const std::string_view palavras_com_borda[] = {"aa",    "aaa",   "aba",    "abab",    "  ",
-                                               "    ",  "--",    "==",     "00",      "\t\t",
-                                               "aabaa", "abaab", "abaaba", "aaaaaaaa"};
+// Among them strides of every kind the kernels tell apart: runs of one byte
+// with a stride of 2, 4 or 8 (a power of two) and of 3; longer periods with
+// strides of 4, 6, 9, 10 and 14 (the longest an exact word has:
+// "abcdefga"); and a word longer than the exact compare.
+const std::string_view palavras_com_borda[] = {
+    "aa",   "aaa",   "aba",   "abab",   "  ",       "    ",   "--",      "==",       "00",
+    "\t\t", "aabaa", "abaab", "abaaba", "aaaaaaaa", "e de e", "abcabca", "abcdefga", "abcabcabcab"};
 
 // The word's smallest period, by the definition: the least d with
 // w[i] = w[i + d] wherever both exist.
@@ -659,6 +663,101 @@ TEST_P(Corridas, RandomRunsAndGlitches) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Corridas, testing::ValuesIn(todos_os_niveis()),
+                         nome_do_caso<NivelNomeado>);
+
+// The fast paths of the pair kernels, each seen to run on the text it exists
+// for (the build's path counters, rastro.h, grow by at least nine tenths of
+// the matches or bytes it should handle) and not on a text it is not for
+// (they do not grow), at every level that has it; at the others, not at all.
+// A path that silently stopped being taken fails here, not only in timings.
+bool vetorial(Nivel n) { return n != Nivel::escalar; }
+// The levels that shift a loaded vector rather than load it again (SSE2
+// measured faster loading).
+bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
+
+struct Visto {
+  std::string nome;
+  ::Caminho caminho;
+  std::string texto, palavra;
+  bool por_ocorrencia; // the path counts matches (else bytes)
+  bool toma;           // the text is one the path exists for
+  bool (*existe)(Nivel);
+};
+
+// Runs of the word's periodic extension of 1 to 60 bytes at random phases,
+// each ended by a byte the word lacks.
+std::string corridas_de(std::string_view palavra, std::size_t tamanho) {
+  std::mt19937_64 gerador(palavra.size() * 31 + Byte(palavra[0]));
+  std::string t;
+  while (t.size() < tamanho)
+    t += extensao(palavra, gerador() % 8, 1 + gerador() % 60) + "x";
+  return t;
+}
+
+std::vector<Visto> vistos() {
+  std::mt19937_64 gerador(4242);
+  const std::string letras = aleatorio(gerador, "abcdefghijklmnopqrstuvwxyz0123456789-+.,", 200000);
+  // A byte once per 8 KiB, in text where every other byte is common.
+  std::string raro = aleatorio(gerador, "abcdefghijklmnoprstuvwxyz ", 200000);
+  for (std::size_t i = 5000; i + 2 < raro.size(); i += 8192)
+    raro.replace(i, 2, "qu");
+  std::vector<Visto> v;
+  // Runs of one repeated byte take it at every vector level; those of a
+  // longer period where the level slides.
+  for (const std::string_view w : {"aa", "  ", "    ", "aaa", "aaaaaaaa"})
+    v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
+                 corridas_de(w, 200000), std::string(w), true, true, vetorial});
+  for (const std::string_view w : {"aba", "abab", "abaab", "e de e", "abcdefga"})
+    v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
+                 corridas_de(w, 200000), std::string(w), true, true, desliza_em});
+  v.push_back({"scattered_aa", ::Caminho::passo_periodico, letras, "aa", true, false, vetorial});
+  // (A word of three bytes or more, whose plan is fitted to the text's own
+  // counts: those say whether its rarest byte is rare enough.)
+  v.push_back({"rare_first_byte", ::Caminho::salto_um_byte, raro, "quixo", false, true, vetorial});
+  v.push_back({"common_bytes", ::Caminho::salto_um_byte, letras, "abcde", false, false, vetorial});
+  v.push_back({"dense_word_without_border", ::Caminho::comparacao_deslizante, repete("ab ", 70000),
+               "ab", false, true, desliza_em});
+  v.push_back({"dense_runs_of_spaces", ::Caminho::comparacao_deslizante, corridas_de("  ", 200000),
+               "  ", false, true, desliza_em});
+  v.push_back(
+      {"sparse_word", ::Caminho::comparacao_deslizante, letras, "x8", false, false, desliza_em});
+  return v;
+}
+
+// What a path's counter holds (nothing in a build without them).
+uint64_t contagem(::Caminho c) {
+#if QUORVEX_RASTRO
+  return rastro::de(c);
+#else
+  (void)c;
+  return 0;
+#endif
+}
+
+class Vistos : public PorNivel<NivelNomeado> {};
+
+TEST_P(Vistos, EachFastPathRunsOnTheTextItIsFor) {
+  if (!rastro_ligado)
+    GTEST_SKIP() << "this build has no path counters (QUORVEX_RASTRO)";
+  const Nivel nivel = GetParam().nivel;
+  for (const Visto &c : vistos()) {
+    SCOPED_TRACE(c.nome);
+    const PalavraPreparada preparada(c.palavra, nivel);
+    const uint64_t antes = contagem(c.caminho);
+    const Achados a = preparada.conta(c.texto);
+    const uint64_t passou = contagem(c.caminho) - antes;
+    ASSERT_EQ(a.total, ocorrencias_ingenuas(c.texto, c.palavra));
+    const uint64_t base = c.por_ocorrencia ? uint64_t(a.total) : uint64_t(c.texto.size());
+    if (c.toma && c.existe(nivel)) {
+      EXPECT_LT(base * 9, passou * 10) << "only " << passou << " of " << base;
+      EXPECT_LT(passou, base + 1);
+    } else {
+      EXPECT_EQ(passou, uint64_t(0));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Vistos, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
 // A prepared word refits its pair plan to the byte counts of the first

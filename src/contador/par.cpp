@@ -140,6 +140,15 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
       p.cadeia |= uint64_t(1) << k;
     for (std::size_t k = 0; k < 64; k += p.passo)
       p.marcos |= uint64_t(1) << k;
+    if (p.periodo == 1) { // (then passo = m)
+      for (std::size_t t = 0; t < p.passo; ++t)
+        p.marcos_fase[t] = p.marcos << t;
+      p.resto_64 = uint8_t((p.passo - 64 % p.passo) % p.passo);
+      for (std::size_t n = 0; n < 64; ++n)
+        p.fase_apos[n] = uint8_t((p.passo - n % p.passo) % p.passo);
+      if ((p.passo & (p.passo - 1)) == 0)
+        p.bits_passo = uint8_t(__builtin_ctz(p.passo));
+    }
     p.cadeias_soltas = true;
     for (std::size_t d = 1; d < p.m; ++d)
       if ((p.sobreposicoes >> d & 1) && d % p.periodo != 0)

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "nucleos.h"
+#include "rastro.h"
 
 // Words up to this length are compared whole in the vector registers: the
 // mask is then exact, so frequent short words need no verification and, when
@@ -74,6 +75,14 @@ struct PlanoPar {
   // of passo) picks the matches of every chain in a block without a branch.
   bool cadeias_soltas;
   uint64_t marcos;
+  // For bloco_soltas (p = 1): the marks moved to each phase below passo (0
+  // past it), what 64 bytes move a phase on by (-64 modulo passo), the phase
+  // after a run of each length (-length modulo passo), and passo's exponent
+  // where it is a power of two.
+  uint64_t marcos_fase[maximo_exata];
+  uint8_t resto_64;
+  uint8_t fase_apos[64];
+  uint8_t bits_passo; // k where passo = 2^k (at most 8), else 0
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -264,6 +273,92 @@ inline PlanoPar amplo(const PlanoPar &p) {
   r.total += __builtin_popcountll(escolhidos);
   if (escolhidos)
     r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+}
+
+// The same count for a word of one repeated byte ("  ", "aa", p = 1) over a
+// stretch of consecutive blocks, with no bookkeeping that one block must
+// wait for from the one before but a phase below 8. A chain is a run of
+// set bits, and its matches are every passo-th (m-th) bit from the run's
+// start. A run that began in an earlier block is the block's first one;
+// `fase` says where in it the next match falls, and what a block leaves to
+// the next is that offset alone: from a block the run fills, the same run's
+// phase moved on by 64; else the phase of the run that reaches the block's
+// end, from its length. The runs that begin in the block are marked by
+// carries, as consome_soltas does. The count, and where the last match
+// ends, only gather: the blocks of a run cost their compares and a few
+// dozen plain operations, where a chain at a time waited at every block
+// for where the last match ended. (For words of a longer period, whose runs
+// fill fewer bits, the chain at a time measured faster.)
+struct Soltas {
+  std::size_t fase = 0; // where the first run's next match is, from the block's start
+  int64_t total = 0;
+  std::size_t proximo = 0; // where the last match counted here ends (0: none)
+};
+
+// The state to go on from block `base` with, after every start before it
+// was counted into `r`; `anterior` is the mask of the block before `base`
+// (0 if none). If a run crosses into the block (a candidate just before it),
+// its last match is the last one counted and the next lies m on;
+// otherwise a run at bit 0 starts there.
+inline Soltas entra_soltas(const PlanoPar &p, const Corrida &r, uint64_t anterior,
+                           std::size_t base) {
+  Soltas s;
+  if (anterior >> 63)
+    s.fase = r.proximo - p.m + p.passo - base;
+  return s;
+}
+
+// NC is the word's length, its passo: the phases unroll.
+template <int NC>
+[[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t cheio,
+                                                std::size_t base) {
+  const uint64_t primeira = cheio & ~(cheio + 1); // the run at bit 0, if any
+  const uint64_t resto = cheio ^ primeira;
+  const uint64_t inicios = resto & ~(resto << 1);
+  // Adding a run's start bit carries through the run alone: added for the
+  // starts of one phase, that marks their runs.
+  uint64_t escolhidos;
+  if (p.bits_passo) {
+    // passo = 2^k: a run's matches are its bits whose k low bits are its
+    // start's (or, in the first run, the phase's), so k additions sort the
+    // runs by those bits instead of one per phase.
+    constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+    uint64_t fora = 0; // run bits that differ from their run's start in one of those bits
+#pragma GCC unroll 3
+    for (unsigned j = 0; j < 3; ++j)
+      if (j < p.bits_passo) {
+        const uint64_t com = ((resto + (inicios & com_bit[j])) ^ resto) & resto;
+        fora |= (com | (primeira & -uint64_t(s.fase >> j & 1))) ^ com_bit[j];
+      }
+    escolhidos = cheio & ~fora;
+  } else {
+    // Otherwise the starts of each phase in turn, their runs kept on the
+    // marks of that phase.
+    uint64_t novas = 0;
+#pragma GCC unroll 8
+    for (int t = 0; t < NC; ++t) {
+      const uint64_t marcos = p.marcos_fase[t];
+      novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
+    }
+    escolhidos = (primeira & (p.marcos << s.fase)) | (novas & resto);
+  }
+  s.total += __builtin_popcountll(escolhidos);
+  if (escolhidos)
+    s.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+  // The phase the next block's first run starts with: the same run's, 64
+  // on, from a block it fills; else the phase of the run that reaches the
+  // block's end, from its length (0 if none does).
+  const std::size_t seguindo =
+      s.fase + p.resto_64 >= p.passo ? s.fase + p.resto_64 - p.passo : s.fase + p.resto_64;
+  const std::size_t nova = p.fase_apos[__builtin_clzll(~cheio | 1)];
+  s.fase = cheio == ~uint64_t(0) ? seguindo : nova;
+}
+
+// What a stretch counted with bloco_soltas adds to the count.
+inline void sai_soltas(Corrida &r, const Soltas &s) {
+  r.total += s.total;
+  if (s.proximo)
+    r.proximo = s.proximo;
 }
 
 // Consumes the candidates of the 64 starts from `base` (bit k = start

@@ -259,6 +259,7 @@ inline int RunAllTests() {
   else                                                                                             \
     fim ::testing::interno::Falha{__FILE__, __LINE__, quorvex_falha_} = ::testing::Message()
 
+// Ends the case as skipped, with its reason.
 #define GTEST_SKIP() return ::testing::interno::Pulo{} = ::testing::Message()
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
