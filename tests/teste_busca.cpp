@@ -677,7 +677,7 @@ bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
 
 struct Visto {
   std::string nome;
-  ::Caminho caminho;
+  Atalho caminho;
   std::string texto, palavra;
   bool por_ocorrencia; // the path counts matches (else bytes)
   bool toma;           // the text is one the path exists for
@@ -705,27 +705,27 @@ std::vector<Visto> vistos() {
   // Runs of one repeated byte take it at every vector level; those of a
   // longer period where the level slides.
   for (const std::string_view w : {"aa", "  ", "    ", "aaa", "aaaaaaaa"})
-    v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
+    v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, vetorial});
   for (const std::string_view w : {"aba", "abab", "abaab", "e de e", "abcdefga"})
-    v.push_back({"runs of \"" + std::string(w) + "\"", ::Caminho::passo_periodico,
+    v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, desliza_em});
-  v.push_back({"scattered_aa", ::Caminho::passo_periodico, letras, "aa", true, false, vetorial});
+  v.push_back({"scattered_aa", Atalho::passo_periodico, letras, "aa", true, false, vetorial});
   // (A word of three bytes or more, whose plan is fitted to the text's own
   // counts: those say whether its rarest byte is rare enough.)
-  v.push_back({"rare_first_byte", ::Caminho::salto_um_byte, raro, "quixo", false, true, vetorial});
-  v.push_back({"common_bytes", ::Caminho::salto_um_byte, letras, "abcde", false, false, vetorial});
-  v.push_back({"dense_word_without_border", ::Caminho::comparacao_deslizante, repete("ab ", 70000),
+  v.push_back({"rare_first_byte", Atalho::salto_um_byte, raro, "quixo", false, true, vetorial});
+  v.push_back({"common_bytes", Atalho::salto_um_byte, letras, "abcde", false, false, vetorial});
+  v.push_back({"dense_word_without_border", Atalho::comparacao_deslizante, repete("ab ", 70000),
                "ab", false, true, desliza_em});
-  v.push_back({"dense_runs_of_spaces", ::Caminho::comparacao_deslizante, corridas_de("  ", 200000),
+  v.push_back({"dense_runs_of_spaces", Atalho::comparacao_deslizante, corridas_de("  ", 200000),
                "  ", false, true, desliza_em});
   v.push_back(
-      {"sparse_word", ::Caminho::comparacao_deslizante, letras, "x8", false, false, desliza_em});
+      {"sparse_word", Atalho::comparacao_deslizante, letras, "x8", false, false, desliza_em});
   return v;
 }
 
 // What a path's counter holds (nothing in a build without them).
-uint64_t contagem(::Caminho c) {
+uint64_t contagem(Atalho c) {
 #if QUORVEX_RASTRO
   return rastro::de(c);
 #else
@@ -1090,7 +1090,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todo
 struct TextoDeCaminho {
   std::string nome;
   std::string texto;
-  ::Caminho caminho; // ::Caminho::quantos: none of the quick tests
+  Atalho caminho; // Atalho::quantos: none of the quick tests
 };
 
 std::vector<TextoDeCaminho> textos_de_caminho() {
@@ -1100,13 +1100,13 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
     continuacoes += char(0x80 + i % 64);
     aleatorios += char(gerador());
   }
-  return {{"ascii_prose", repete("the quick brown fox, ", 3200), ::Caminho::utf8_rapido},
+  return {{"ascii_prose", repete("the quick brown fox, ", 3200), Atalho::utf8_rapido},
           {"two_byte_prose", repete("p\xC3\xA3o e a\xC3\xA7\xC3\xA3o \xC3\xA0 noite, ", 2800),
-           ::Caminho::utf8_rapido},
+           Atalho::utf8_rapido},
           {"windows_1252_prose", repete("p\xE3o e a\xE7\xE3o \xE0 noite, ", 3200),
-           ::Caminho::sem_continuacao},
-          {"continuations", continuacoes, ::Caminho::sem_lider},
-          {"random_bytes", aleatorios, ::Caminho::quantos}};
+           Atalho::sem_continuacao},
+          {"continuations", continuacoes, Atalho::sem_lider},
+          {"random_bytes", aleatorios, Atalho::quantos}};
 }
 
 class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
@@ -1114,8 +1114,8 @@ class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
 TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
-  const ::Caminho rapidos[] = {::Caminho::utf8_rapido, ::Caminho::sem_continuacao,
-                               ::Caminho::sem_lider};
+  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao,
+                               Atalho::sem_lider};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
     uint64_t antes[std::size(rapidos)];
@@ -1123,7 +1123,7 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
       antes[k] = rastro::de(rapidos[k]);
     ASSERT_EQ(conta_caracteres(t.texto, GetParam().nivel), caracteres_pela_tabela(t.texto));
     for (std::size_t k = 0; k < std::size(rapidos); ++k) {
-      const uint64_t unidade = rapidos[k] == ::Caminho::utf8_rapido ? 1 : 64;
+      const uint64_t unidade = rapidos[k] == Atalho::utf8_rapido ? 1 : 64;
       const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * unidade;
       if (rapidos[k] == t.caminho)
         EXPECT_GE(bytes, t.texto.size() * 9 / 10) << "path " << k << " took too little";

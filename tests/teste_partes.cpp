@@ -165,9 +165,9 @@ TEST_P(JuncaoAritmetica, RunsOnPeriodicPartsOnly) {
     GTEST_SKIP() << "this build keeps no counters of the paths taken";
   const CasoAritmetica &c = GetParam();
   const PalavraPreparada palavra(c.palavra, hospedeiro_nativo());
-  const uint64_t antes = rastro::de(Caminho::juncao_aritmetica);
+  const uint64_t antes = rastro::de(Atalho::juncao_aritmetica);
   const Simulacao s = conta_em_memoria(palavra, c.texto, c.cortes, 16, 8);
-  EXPECT_EQ(rastro::de(Caminho::juncao_aritmetica) - antes, c.aritmeticas);
+  EXPECT_EQ(rastro::de(Atalho::juncao_aritmetica) - antes, c.aritmeticas);
   EXPECT_EQ(s.total, ocorrencias_ingenuas(c.texto, c.palavra));
   EXPECT_EQ(s.recontagens, 0);
 }

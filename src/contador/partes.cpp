@@ -320,7 +320,7 @@ bool Juncao::acerta_periodica(const ResumoParte &parte, std::size_t entrada) {
   for (std::size_t i = 0; i < tamanho_cauda_; ++i)
     cauda_[i] = w[std::size_t((corte + i - fase) % p)];
   posicao_ = parte.inicio + fim;
-  QUORVEX_PASSOU(Caminho::juncao_aritmetica, 1);
+  QUORVEX_PASSOU(Atalho::juncao_aritmetica, 1);
   return true;
 }
 
@@ -373,7 +373,7 @@ bool Juncao::acerta_pela_corrida(const ResumoParte &parte, std::size_t entrada) 
     return false;
   }
   posicao_ = parte.inicio + parte.lidos;
-  QUORVEX_PASSOU(Caminho::juncao_aritmetica, 1);
+  QUORVEX_PASSOU(Atalho::juncao_aritmetica, 1);
   return true;
 }
 

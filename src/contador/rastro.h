@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-enum class Caminho : unsigned {
+enum class Atalho : unsigned {
   salto_um_byte,         // pair prefilter: bytes scanned by the one-byte skip
   comparacao_deslizante, // dense exact words: bytes compared by sliding
   passo_periodico,       // bordered words: matches counted by stride in a run
@@ -25,8 +25,8 @@ enum class Caminho : unsigned {
 #include <atomic>
 
 namespace rastro {
-inline std::atomic<uint64_t> contagens[unsigned(Caminho::quantos)];
-inline uint64_t de(Caminho c) { return contagens[unsigned(c)].load(std::memory_order_relaxed); }
+inline std::atomic<uint64_t> contagens[unsigned(Atalho::quantos)];
+inline uint64_t de(Atalho c) { return contagens[unsigned(c)].load(std::memory_order_relaxed); }
 } // namespace rastro
 
 #define QUORVEX_PASSOU(caminho, n)                                                                 \
