@@ -742,7 +742,7 @@ TEST_P(Vistos, EachFastPathRunsOnTheTextItIsFor) {
   const Nivel nivel = GetParam().nivel;
   for (const Visto &c : vistos()) {
     SCOPED_TRACE(c.nome);
-    const PalavraPreparada preparada(c.palavra, nivel);
+    const PalavraPreparada preparada(c.palavra, hospedeiro_nativo(), nivel);
     const uint64_t antes = contagem(c.caminho);
     const Achados a = preparada.conta(c.texto);
     const uint64_t passou = contagem(c.caminho) - antes;

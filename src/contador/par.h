@@ -336,7 +336,7 @@ template <int NC>
     // marks of that phase.
     uint64_t novas = 0;
 #pragma GCC unroll 8
-    for (int t = 0; t < NC; ++t) {
+    for (int t = 0; t < NC && t < int(maximo_exata); ++t) { // (only exact plans come here)
       const uint64_t marcos = p.marcos_fase[t];
       novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
     }
