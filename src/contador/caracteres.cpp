@@ -17,7 +17,7 @@ namespace portatil {
 constexpr uint64_t alto = 0x8080808080808080u;
 constexpr uint64_t um = 0x0101010101010101u;
 
-inline uint64_t palavra(const Byte *p) {
+inline uint64_t le_oito(const Byte *p) {
   uint64_t x;
   std::memcpy(&x, p, 8);
 #if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
@@ -26,7 +26,7 @@ inline uint64_t palavra(const Byte *p) {
   return x;
 }
 // The top bit of each byte of `v` (others clear), gathered into 8 bits.
-inline uint64_t junta(uint64_t v) { return ((v >> 7) * 0x0102040810204080u) >> 56; }
+inline uint64_t bits_altos(uint64_t v) { return ((v >> 7) * 0x0102040810204080u) >> 56; }
 
 // Range tests on the low seven bits of each byte, answered in its top bit.
 // `y` has each byte's top bit set, so subtracting a value under 0x80 from a
@@ -49,8 +49,8 @@ inline Bloco le_bloco(const Byte *p) { return {p}; }
 template <unsigned de, unsigned ate> inline uint64_t alta(const Bloco &b) {
   uint64_t m = 0;
   for (int q = 0; q < 8; ++q) {
-    const uint64_t x = palavra(b.p + 8 * q);
-    m |= junta(x & Baixos(x).entre(de, ate)) << (8 * q);
+    const uint64_t x = le_oito(b.p + 8 * q);
+    m |= bits_altos(x & Baixos(x).entre(de, ate)) << (8 * q);
   }
   return m;
 }

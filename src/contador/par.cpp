@@ -65,13 +65,13 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
   const std::size_t m = palavra.size();
   const std::size_t nc = maximo_amplo;
   std::size_t k = 2;
-  const auto junta = [&](std::size_t i) {
+  const auto escolhe = [&](std::size_t i) {
     if (k < nc && std::find(pos, pos + k, i) == pos + k)
       pos[k++] = i;
   };
   if (m <= nc) {
     for (std::size_t i = 0; i < m; ++i)
-      junta(i);
+      escolhe(i);
     while (k < nc) // a repeated byte changes nothing
       pos[k++] = pos[0];
     return int(nc);
@@ -84,24 +84,24 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
   for (std::size_t p = 1; p <= nc - 2 && p < m; ++p)
     if (palavra.compare(p, m - p, palavra, 0, m - p) == 0) {
       for (std::size_t i = 0; i < p; ++i)
-        junta(i);
+        escolhe(i);
       break;
     }
   for (std::size_t d = 1; d < m && d <= 32 && k + 2 <= nc; ++d)
     for (std::size_t j = d; j < m; ++j)
       if (palavra[j] != palavra[j - d]) {
-        junta(j - d);
-        junta(j);
+        escolhe(j - d);
+        escolhe(j);
         break;
       }
   // The ends, then halves, quarters, eighths...: once the step is below one
   // byte every position has been offered, and the word has more than nc.
-  junta(m - 1);
-  junta(0);
-  const auto cheio = [&] { return k >= nc; }; // (junta moves k)
+  escolhe(m - 1);
+  escolhe(0);
+  const auto cheio = [&] { return k >= nc; }; // (escolhe moves k)
   for (std::size_t partes = 2; !cheio(); partes *= 2)
     for (std::size_t q = 1; q < partes && !cheio(); q += 2)
-      junta((m - 1) * q / partes);
+      escolhe((m - 1) * q / partes);
   return int(nc);
 }
 

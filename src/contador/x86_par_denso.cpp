@@ -40,7 +40,7 @@ using largo::compara_largo;
 using largo::desliza;
 using largo::desloca_largo;
 using largo::espalha_largo;
-using largo::junta_largo;
+using largo::acumula_largo;
 using largo::Largo;
 using largo::largura_larga;
 using largo::le_largo;
