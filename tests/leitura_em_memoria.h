@@ -13,6 +13,19 @@
 #include "carga/le_e_conta_interno.h"
 #include "hospedeiro_de_teste.h"
 
+// Parts that start at the given cuts.
+class PartesNosCortes final : public Partes {
+public:
+  explicit PartesNosCortes(const std::vector<std::size_t> &cortes) : cortes_(cortes) {}
+  uint64_t quantas() const override { return cortes_.size() + 1; }
+  Parte parte(uint64_t i) const override {
+    return {i == 0 ? 0 : cortes_[i - 1], i == cortes_.size() ? sem_fim : cortes_[i]};
+  }
+
+private:
+  const std::vector<std::size_t> &cortes_;
+};
+
 struct Simulacao {
   int64_t total = 0;
   int recontagens = 0; // parts the join had read again
@@ -50,12 +63,10 @@ inline Simulacao conta_em_memoria(const PalavraPreparada &palavra, std::string_v
   Divisao divisao;
   divisao.buffer = buffer;
   divisao.alem = alem;
-  // One part per cut, on one thread, through one buffer of `buffer` bytes.
-  Dimensoes dimensoes = dimensiona(Especie::fluxo, 0, 1, palavra, divisao);
-  const std::vector<uint64_t> inicios(cortes.begin(), cortes.end());
-  dimensoes.plano.quantas = inicios.size() + 1;
-  dimensoes.plano.cortes = inicios.data();
-  s.leitura = conta_em_partes(host, arquivo, palavra, dimensoes, divisao);
+  // A part after each cut, on one thread, through one buffer of `buffer`
+  // bytes, one part in flight.
+  const Dimensoes dimensoes = dimensiona(Especie::fluxo, 0, 1, palavra, divisao);
+  s.leitura = conta_em_partes(host, arquivo, palavra, PartesNosCortes(cortes), dimensoes, divisao);
   s.total = s.leitura.total;
   return s;
 }

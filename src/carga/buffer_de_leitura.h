@@ -8,16 +8,22 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 class BufferDeLeitura {
 public:
   // The bytes a buffer of `capacidade` needs, keeping up to `guardar` besides.
+  // A sum past what a size holds is SIZE_MAX, which no host gives: the
+  // reservation then fails as any too large one does, never one that wrapped
+  // round to a few bytes.
   static std::size_t bytes_para(std::size_t capacidade, std::size_t guardar) {
-    return std::max<std::size_t>(capacidade, 1) + guardar;
+    const std::size_t sala = std::max<std::size_t>(capacidade, 1);
+    return guardar > SIZE_MAX - sala ? SIZE_MAX : sala + guardar;
   }
-  // Over `bytes` (bytes_para(capacidade, guardar) of them, the caller's).
+  // Over `bytes` (bytes_para(capacidade, guardar) of them, the caller's). A
+  // room of none is one byte: a read of nothing would look like the end.
   BufferDeLeitura(char *bytes, std::size_t capacidade)
       : bytes_(bytes), capacidade_(std::max<std::size_t>(capacidade, 1)) {}
 

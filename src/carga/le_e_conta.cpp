@@ -9,6 +9,22 @@
 
 namespace {
 
+// The parts the tool counts: its plan's, cut evenly.
+class PartesDoPlano final : public Partes {
+public:
+  explicit PartesDoPlano(const Plano &plano) : plano_(plano) {}
+  uint64_t quantas() const override { return plano_.quantas; }
+  Parte parte(uint64_t i) const override { return plano_.parte(i); }
+
+private:
+  const Plano &plano_;
+};
+
+// a + b, or SIZE_MAX past it: a size no host gives, never one wrapped round.
+std::size_t soma_limitada(std::size_t a, std::size_t b) {
+  return b > SIZE_MAX - a ? SIZE_MAX : a + b;
+}
+
 // What a reading thread works with: its buffer and the count it feeds.
 struct Leitor {
   BufferDeLeitura buffer;
@@ -106,6 +122,7 @@ struct Trabalho {
   const Hospedeiro &host;
   const Aberto &arquivo;
   const PalavraPreparada &palavra;
+  const Partes &partes;
   const Divisao &divisao;
   const Dimensoes &dimensoes;
   Vagas &vagas;
@@ -196,7 +213,7 @@ void conta_partes(Trabalho &t) {
     if (!t.proxima.compare_exchange_weak(i, i + 1))
       continue;
     Vaga &v = t.vagas[i];
-    const Parte parte = t.dimensoes.plano.parte(i);
+    const Parte parte = t.partes.parte(i);
     v.resumo = le_parte(t.host, t.arquivo, leitor, v.registro, parte.inicio, parte.fim);
     v.pronta.store(true);
     junta_prontas(t, leitor);
@@ -245,7 +262,8 @@ Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
   // within the memory the count may take. A long word costs more per part
   // (its buffer carries more, its summary keeps more), so it gets fewer.
   d.por_vaga = sizeof(Vaga) + bytes_do_registro(palavra, divisao.alem);
-  d.por_fio = BufferDeLeitura::bytes_para(d.buffer, maximo_a_guardar(palavra)) + 2 * d.por_vaga;
+  d.por_fio = soma_limitada(BufferDeLeitura::bytes_para(d.buffer, maximo_a_guardar(palavra)),
+                            soma_limitada(d.por_vaga, d.por_vaga));
   d.fios = std::min<std::size_t>(
       {std::size_t(d.plano.quantas), std::max(processadores, 1u), std::max(divisao.maximo_fios, 1u),
        std::max<std::size_t>(divisao.memoria_da_contagem / d.por_fio, 1)});
@@ -260,8 +278,8 @@ Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
 }
 
 Leitura conta_em_partes(const Hospedeiro &host, const Aberto &arquivo,
-                        const PalavraPreparada &palavra, const Dimensoes &dimensoes,
-                        const Divisao &divisao) {
+                        const PalavraPreparada &palavra, const Partes &partes,
+                        const Dimensoes &dimensoes, const Divisao &divisao) {
   // The join's own memory; without it nothing can be counted, and the
   // count is that of no bytes (a Juncao over no memory joins nothing). A
   // word the host had no memory to prepare is counted the same way: its
@@ -270,8 +288,8 @@ Leitura conta_em_partes(const Hospedeiro &host, const Aberto &arquivo,
                                   palavra.preparada());
   Juncao juncao(palavra, bytes_da_juncao.get());
   Vagas vagas(host, bytes_da_juncao.get() != nullptr ? dimensoes.janela : 0, dimensoes.por_vaga);
-  Trabalho t{host, arquivo, palavra, divisao, dimensoes, vagas, juncao};
-  t.limite.store(uint32_t(dimensoes.plano.quantas));
+  Trabalho t{host, arquivo, palavra, partes, divisao, dimensoes, vagas, juncao};
+  t.limite.store(uint32_t(partes.quantas()));
   if (vagas.quantas() > 0) {
     // One pointer's worth of capture: the std::function keeps it in place.
     Trabalho *pt = &t;
@@ -315,5 +333,6 @@ Leitura le_e_conta(const Hospedeiro &host, std::string_view caminho,
       divide(arquivo.especie, arquivo.tamanho, divisao) ? host.processadores() : 1;
   const Dimensoes dimensoes =
       dimensiona(arquivo.especie, arquivo.tamanho, processadores, palavra, divisao);
-  return conta_em_partes(host, arquivo, palavra, dimensoes, divisao);
+  return conta_em_partes(host, arquivo, palavra, PartesDoPlano(dimensoes.plano), dimensoes,
+                         divisao);
 }

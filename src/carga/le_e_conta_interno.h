@@ -1,8 +1,9 @@
 // The loader's inner steps, apart from le_e_conta itself: how a file is cut
 // into parts and how the count is sized, both pure functions of what the
 // file and the machine are, so that a table can check them without reading
-// anything; and the count over parts given outright, which the tests use
-// to drive the same reading loop as the tool over cuts of their choosing.
+// anything; and the count over parts laid out by the caller: the tool lays
+// them out as the plan says, and the tests, through the same reading loop
+// and join, wherever they like.
 // Only le_e_conta.cpp and the tests include this.
 #pragma once
 
@@ -22,16 +23,13 @@ struct Parte {
 inline constexpr uint64_t sem_fim = UINT64_MAX;
 
 // The parts of a file: `quantas` of them, each `passo` bytes long but the
-// last; or, when `cortes` is given (tests), part i > 0 starts at
-// cortes[i - 1].
+// last.
 struct Plano {
   uint64_t quantas = 1;
   uint64_t passo = 0;
-  const uint64_t *cortes = nullptr;
-  uint64_t inicio(uint64_t i) const {
-    return i == 0 ? 0 : cortes != nullptr ? cortes[i - 1] : i * passo;
+  Parte parte(uint64_t i) const {
+    return {i * passo, i + 1 == quantas ? sem_fim : (i + 1) * passo};
   }
-  Parte parte(uint64_t i) const { return {inicio(i), i + 1 == quantas ? sem_fim : inicio(i + 1)}; }
 };
 Plano planeja(uint64_t tamanho, unsigned processadores, const Divisao &divisao = {});
 // Every part of the plan.
@@ -55,8 +53,21 @@ Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
 // Whether a file is worth splitting: only then are the processors asked for.
 bool divide(Especie especie, uint64_t tamanho, const Divisao &divisao);
 
-// Counts `palavra` over the open `arquivo` as `dimensoes` say, with its
-// buffers and places reserved from the host (fewer when it gives less).
+// Where the parts of a count lie, in file order: part i ends where part
+// i + 1 begins, and the last has no end. The tool's are its plan's; a
+// layout is asked for each part as a thread takes it.
+class Partes {
+public:
+  virtual uint64_t quantas() const = 0;
+  virtual Parte parte(uint64_t i) const = 0;
+
+protected:
+  ~Partes() = default;
+};
+
+// Counts `palavra` over the open `arquivo` in `partes`, with the threads,
+// buffers and window `dimensoes` say, reserved from the host (fewer when it
+// gives less).
 Leitura conta_em_partes(const Hospedeiro &host, const Aberto &arquivo,
-                        const PalavraPreparada &palavra, const Dimensoes &dimensoes,
-                        const Divisao &divisao);
+                        const PalavraPreparada &palavra, const Partes &partes,
+                        const Dimensoes &dimensoes, const Divisao &divisao);
