@@ -54,8 +54,9 @@ Dimensoes dimensiona(Especie especie, uint64_t tamanho, unsigned processadores,
 bool divide(Especie especie, uint64_t tamanho, const Divisao &divisao);
 
 // Where the parts of a count lie, in file order: part i ends where part
-// i + 1 begins, and the last has no end. The tool's are its plan's; a
-// layout is asked for each part as a thread takes it.
+// i + 1 begins, and the last has no end. The tool's are its plan's. Part i
+// is asked for by whichever thread takes it, so parte must be safe to call
+// from any thread at once.
 class Partes {
 public:
   virtual uint64_t quantas() const = 0;
