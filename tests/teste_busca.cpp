@@ -749,8 +749,8 @@ TEST_P(Densos, DenseWordsAtEveryOffset) {
 }
 
 // The portable kernel alone, with no budget for false candidates: wherever
-// it hands over, even inside a stretch of blocks, what it counted is exactly
-// the matches before that point.
+// it hands over (a long word, between its dense matches), what it counted
+// is exactly the matches before that point; an exact word never hands over.
 TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
   for (const Denso &d : densos()) {
     SCOPED_TRACE(d.nome);

@@ -4,9 +4,11 @@
 // finds the rarest byte and each candidate is verified on its own. Where
 // they are dense (two or four spaces in indented text, "aa" in runs, "--"
 // in separator lines) a branch and a library call per candidate would cost
-// far more than the bytes: there the kernel builds the same 64-start
-// candidate masks as the vector kernels, eight bytes at a time in a 64-bit
-// register (SWAR), and hands them to the same consumers (par.h).
+// far more than the bytes: there, for a word short enough to be compared
+// whole, the kernel builds the same exact 64-start candidate masks as the
+// vector kernels, eight bytes at a time in a 64-bit register (SWAR), and
+// hands them to the same consumers (par.h). A longer word's candidates
+// must each be verified anyway, so it keeps to memchr.
 #include <algorithm>
 #include <cstring>
 
@@ -61,71 +63,48 @@ inline uint64_t iguais_64(const Byte *p, uint64_t padrao) {
   return m;
 }
 
-// What the dense blocks need of the word, prepared once per call.
+// What the dense blocks need of an exact word, prepared once per call. Its
+// distinct bytes are compared once per block each, however often they
+// occur in it (one for "    ", two for "aba"), and the masks shifted into
+// place: qual[k] is the distinct byte at w[k].
 struct Swar {
-  // An exact word compares its distinct bytes once per block each, however
-  // often they occur in it (one for "    ", two for "aba"), and shifts the
-  // masks into place: qual[k] is the distinct byte at w[k].
   std::size_t distintos;
-  uint64_t padrao[maximo_amplo]; // the compared bytes repeated eight times
+  uint64_t padrao[maximo_exata]; // each distinct byte repeated eight times
   uint8_t qual[maximo_exata];
-  // How far past a block's start a block reads: it must not pass the text.
-  std::size_t alcance;
 };
 
 Swar prepara(const PlanoPar &p) {
   Swar s{};
-  if (p.exata) {
-    for (std::size_t k = 0; k < p.m; ++k) {
-      std::size_t j = 0;
-      while (j < s.distintos && Byte(s.padrao[j]) != p.w[k])
-        ++j;
-      if (j == s.distintos)
-        s.padrao[s.distintos++] = p.w[k] * cada_byte;
-      s.qual[k] = uint8_t(j);
-    }
-    // The 64 starts and the m - 1 bytes after them, read as nine words.
-    s.alcance = 72;
-  } else {
-    for (int k = 0; k < p.nc; ++k)
-      s.padrao[k] = p.byte[k] * cada_byte;
-    s.alcance = 63 + p.m;
+  for (std::size_t k = 0; k < p.m; ++k) {
+    std::size_t j = 0;
+    while (j < s.distintos && Byte(s.padrao[j]) != p.w[k])
+      ++j;
+    if (j == s.distintos)
+      s.padrao[s.distintos++] = p.w[k] * cada_byte;
+    s.qual[k] = uint8_t(j);
   }
   return s;
 }
 
-inline bool cabe(const PlanoPar &p, const Swar &s, std::size_t base) {
-  return bloco_cabe(p, base) && s.alcance <= p.n - base;
+// Whether the block from `base` can be read: its 64 starts and the m - 1
+// bytes after them, read as nine words, must lie in the text.
+inline bool cabe(const PlanoPar &p, std::size_t base) {
+  return bloco_cabe(p, base) && 72 <= p.n - base;
 }
 
-// The candidate mask of the 64 starts from `base` (bit k: start base + k).
-// An exact word: the mask of each distinct byte over 72 bytes, and the
-// word's k-th byte's mask shifted down by k, all ANDed; the mask is exact.
-// Otherwise the planned bytes at their offsets, compared eight starts at a
-// time and ANDed before one gather; a wide plan's first two bytes first,
-// as most blocks lack them.
+// The exact candidate mask of the 64 starts from `base` (bit k: start
+// base + k): the mask of each distinct byte over 72 bytes, and the word's
+// k-th byte's mask shifted down by k, all ANDed.
 inline uint64_t mascara_swar(const PlanoPar &p, const Swar &s, std::size_t base) {
   const Byte *b = p.t + base;
-  if (p.exata) {
-    uint64_t lo[maximo_exata], hi[maximo_exata];
-    for (std::size_t j = 0; j < s.distintos; ++j) {
-      lo[j] = iguais_64(b, s.padrao[j]);
-      hi[j] = bits_altos(zeros_em(oito(b + 64) ^ s.padrao[j]));
-    }
-    uint64_t m = lo[s.qual[0]];
-    for (std::size_t k = 1; k < p.m; ++k)
-      m &= lo[s.qual[k]] >> k | hi[s.qual[k]] << (64 - k);
-    return m;
+  uint64_t lo[maximo_exata], hi[maximo_exata];
+  for (std::size_t j = 0; j < s.distintos; ++j) {
+    lo[j] = iguais_64(b, s.padrao[j]);
+    hi[j] = bits_altos(zeros_em(oito(b + 64) ^ s.padrao[j]));
   }
-  uint64_t m = 0;
-  for (std::size_t q = 0; q < 8; ++q) {
-    const Byte *o = b + 8 * q;
-    m |= bits_altos(zeros_em(oito(o + p.pos[0]) ^ s.padrao[0]) &
-                    zeros_em(oito(o + p.pos[1]) ^ s.padrao[1]))
-         << (8 * q);
-  }
-  for (int k = 2; k < p.nc && m; ++k)
-    m &= iguais_64(b + p.pos[k], s.padrao[k]);
+  uint64_t m = lo[s.qual[0]];
+  for (std::size_t k = 1; k < p.m; ++k)
+    m &= lo[s.qual[k]] >> k | hi[s.qual[k]] << (64 - k);
   return m;
 }
 
@@ -142,12 +121,13 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
   return achado ? std::size_t(static_cast<const Byte *>(achado) - p.t) - p.pos[0] : ultimo + 1;
 }
 
-// When the candidates one at a time come this close (so many within so
-// many bytes), the blocks take over; a stretch of blocks with fewer than
-// one candidate per 128 bytes hands back. (A dense block costs about what
-// one candidate costs alone: the gap between the two keeps a text near the
-// line from switching at every stretch.)
-constexpr std::size_t vistos_denso = 4;
+// A block costs about what one candidate costs alone, and a little more per
+// distinct byte of the word: the blocks take over where a window of 256
+// bytes holds at least (1 + distinct bytes) / 2 candidates per 64 bytes one
+// at a time, and a stretch of 16 blocks hands back below half that, so that
+// a text near the line does not switch at every stretch. (Measured on
+// x86-64 and run the same on the other ports, where the ratio between a
+// library call and plain arithmetic is much the same.)
 constexpr std::size_t janela_densa = 256;
 constexpr std::size_t blocos_trecho = 16;
 
@@ -159,9 +139,13 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
   r.folga = folga;
   if (p.n < p.m)
     return parcial(r);
-  const Swar s = prepara(p);
   const std::size_t ultimo = p.n - p.m; // last possible start
-  std::size_t c = 0;                    // every start before c has been looked at
+  // Only an exact word's mask spares the candidates their one-at-a-time
+  // cost: a longer word's would still verify each one.
+  const Swar s = p.exata ? prepara(p) : Swar{};
+  // Candidates per window that make the blocks pay (never, for a long word).
+  const std::size_t vistos_denso = p.exata ? 2 * (1 + s.distintos) : SIZE_MAX;
+  std::size_t c = 0; // every start before c has been looked at
   for (;;) {
     // Sparse: one candidate at a time, memchr between them.
     std::size_t janela = c, vistos = 0;
@@ -177,22 +161,20 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
         janela = c;
         vistos = 0;
       }
-      if (++vistos == vistos_denso && cabe(p, s, c + 1))
+      if (++vistos == vistos_denso && cabe(p, c + 1))
         break;
     }
     // Dense: blocks of 64 starts, a stretch at a time, while they pay.
-    const std::size_t desde = ++c;
+    [[maybe_unused]] const std::size_t desde = ++c;
     for (;;) {
       std::size_t blocos = 0, candidatos = 0;
-      for (; blocos < blocos_trecho && cabe(p, s, c); ++blocos, c += 64) {
+      for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64) {
         const uint64_t m = mascara_swar(p, s, c);
         candidatos += std::size_t(__builtin_popcountll(m));
-        if (m && !consome(p, r, m, c)) {
-          QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
-          return parcial(r);
-        }
+        if (m)
+          consome(p, r, m, c); // (an exact mask has no false candidate to hand over on)
       }
-      if (blocos < blocos_trecho || 128 * candidatos < 64 * blocos)
+      if (blocos < blocos_trecho || 4 * candidatos < (1 + s.distintos) * blocos)
         break;
     }
     QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
