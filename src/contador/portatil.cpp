@@ -123,13 +123,35 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
 
 // A block costs about what one candidate costs alone, and a little more per
 // distinct byte of the word: the blocks take over where a window of 256
-// bytes holds at least (1 + distinct bytes) / 2 candidates per 64 bytes one
-// at a time, and a stretch of 16 blocks hands back below half that, so that
+// bytes holds at least (1 + distinct bytes) / 2 matches per 64 bytes one at
+// a time, and a stretch of 16 blocks hands back below half that, so that
 // a text near the line does not switch at every stretch. (Measured on
 // x86-64 and run the same on the other ports, where the ratio between a
 // library call and plain arithmetic is much the same.)
 constexpr std::size_t janela_densa = 256;
 constexpr std::size_t blocos_trecho = 16;
+
+// Counts dense blocks of 64 starts from `c`, a stretch at a time, while
+// they pay; returns where it stopped. (Out of line: the sparse loop, which
+// prose spends its time in, keeps its registers to itself.)
+[[gnu::noinline]] std::size_t em_blocos(const PlanoPar &p, const Swar &s, Corrida &r,
+                                        std::size_t c) {
+  [[maybe_unused]] const std::size_t desde = c;
+  for (;;) {
+    // The matches a stretch finds measure its density: with no popcount
+    // instruction in the baseline of most ports, counting the mask's bits
+    // again would be a library call per block.
+    const int64_t antes = r.total;
+    std::size_t blocos = 0;
+    for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64)
+      if (const uint64_t m = mascara_swar(p, s, c))
+        consome(p, r, m, c); // (an exact mask has no false candidate to hand over on)
+    if (blocos < blocos_trecho || 4 * std::size_t(r.total - antes) < (1 + s.distintos) * blocos)
+      break;
+  }
+  QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
+  return c;
+}
 
 } // namespace
 
@@ -164,19 +186,6 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
       if (++vistos == vistos_denso && cabe(p, c + 1))
         break;
     }
-    // Dense: blocks of 64 starts, a stretch at a time, while they pay.
-    [[maybe_unused]] const std::size_t desde = ++c;
-    for (;;) {
-      std::size_t blocos = 0, candidatos = 0;
-      for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64) {
-        const uint64_t m = mascara_swar(p, s, c);
-        candidatos += std::size_t(__builtin_popcountll(m));
-        if (m)
-          consome(p, r, m, c); // (an exact mask has no false candidate to hand over on)
-      }
-      if (blocos < blocos_trecho || 4 * candidatos < (1 + s.distintos) * blocos)
-        break;
-    }
-    QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
+    c = em_blocos(p, s, r, c + 1);
   }
 }
