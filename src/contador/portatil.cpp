@@ -126,8 +126,7 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
 // bytes holds at least (1 + distinct bytes) / 2 matches per 64 bytes one at
 // a time, and a stretch of 16 blocks hands back below half that, so that
 // a text near the line does not switch at every stretch. (Measured on
-// x86-64 and run the same on the other ports, where the ratio between a
-// library call and plain arithmetic is much the same.)
+// x86-64 only; the other ports run the same figures.)
 constexpr std::size_t janela_densa = 256;
 constexpr std::size_t blocos_trecho = 16;
 
