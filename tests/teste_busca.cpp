@@ -752,16 +752,21 @@ TEST_P(Densos, DenseWordsAtEveryOffset) {
 // it hands over (a long word, between its dense matches), what it counted
 // is exactly the matches before that point; an exact word never hands over.
 TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
+  int entregas = 0;
   for (const Denso &d : densos()) {
     SCOPED_TRACE(d.nome);
     const PlanoPar plano = planeja_par(d.palavra, tem_borda(d.palavra));
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
       const Parcial p = conta_par_escalar(d.texto, plano, folga);
+      entregas += p.desistiu != SIZE_MAX;
       const std::size_t ate = std::min(p.desistiu, d.texto.size());
       EXPECT_EQ(p.total, ocorrencias_ingenuas(std::string_view(d.texto).substr(0, ate), d.palavra))
           << "handed over at " << p.desistiu;
     }
   }
+  // (The long words' rows are there to hand over: short runs before a "b"
+  // put their pair in place where the word is not.)
+  EXPECT_GT(entregas, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Densos, testing::ValuesIn(todos_os_niveis()),
