@@ -766,7 +766,7 @@ TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
   }
   // (The long words' rows are there to hand over: short runs before a "b"
   // put their pair in place where the word is not.)
-  EXPECT_GT(entregas, 0);
+  EXPECT_LT(0, entregas);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Densos, testing::ValuesIn(todos_os_niveis()),
