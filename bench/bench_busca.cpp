@@ -391,6 +391,13 @@ BENCHMARK_CAPTURE(conta, a8_em_a, so_a, "aaaaaaaa")->Apply(so_avx2);
 // Bordered words in runs, each block counted from a phase (bloco_soltas).
 BENCHMARK_CAPTURE(conta, recuado_2_espacos, recuado, "  ")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, recuado_4_espacos, recuado, "    ")->Apply(niveis);
+// The longest exact word of one byte, a word longer than the exact compare
+// (the portable level verifies each of its candidates), and one whose
+// matches lie near where the portable level switches between memchr and
+// its 64-bit blocks.
+BENCHMARK_CAPTURE(conta, recuado_8_espacos, recuado, "        ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, recuado_12_espacos, recuado, "            ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, recuado_chave, recuado, "  {")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aa_em_corridas, corridas_a, "aa")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_aab, aab, "aba")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_ab_c64k, ab_c64k, "aba")->Apply(niveis);

@@ -665,6 +665,113 @@ TEST_P(Corridas, RandomRunsAndGlitches) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Corridas, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
+// Texts where a word's candidates are dense, the ones the portable kernel
+// counts in 64-start blocks of 64-bit words rather than one memchr at a
+// time: indented lines, runs of "a" of 1 to 70, "aab" repeated, separator
+// lines of "-", words with a border and without, long words whose pair is
+// in place far more often than the word. The alphabets of the random rows
+// hold bytes one bit away from the word's (0x01 and 0x80 apart), where a
+// zero-byte test with false positives (a borrow into the next byte) or one
+// blind to the top bit would find a candidate that is not there.
+struct Denso {
+  std::string nome, texto, palavra;
+};
+
+std::string linhas_recuadas(std::mt19937_64 &gerador, std::size_t tamanho) {
+  std::string t;
+  while (t.size() < tamanho)
+    t += std::string(gerador() % 21, ' ') + aleatorio(gerador, "abc (){};=", 1 + gerador() % 30) +
+         "\n";
+  return t;
+}
+
+std::vector<Denso> densos() {
+  std::mt19937_64 gerador(8080);
+  const std::string recuado = linhas_recuadas(gerador, 6000);
+  std::string corridas_a, separadores, aab;
+  for (std::size_t n = 1; n <= 70; ++n)
+    corridas_a += std::string(n, 'a') + (n % 3 ? "b" : "ba");
+  while (separadores.size() < 5000)
+    separadores += std::string(1 + gerador() % 80, '-') + "\n" +
+                   aleatorio(gerador, "ab- ", gerador() % 40) + "\n";
+  while (aab.size() < 5000)
+    aab += gerador() % 40 ? "aab" : "ab";
+  const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
+  const std::string perto_de_espaco = "  !\xA0\xA1";
+  return {
+      {"two_spaces_indented", recuado, "  "},
+      {"four_spaces_indented", recuado, "    "},
+      {"eight_spaces_indented", recuado, "        "},
+      {"indent_then_token", recuado, "  {"},
+      {"aa_in_runs", corridas_a, "aa"},
+      {"aaa_in_runs", corridas_a, "aaa"},
+      {"ab_in_runs", corridas_a, "ab"},
+      {"aba_in_aab", aab, "aba"},
+      {"aab_in_aab", aab, "aab"},
+      {"dashes", separadores, "--"},
+      {"three_dashes", separadores, "---"},
+      {"dash_space", separadores, "- "},
+      {"aa_one_bit_away", aleatorio(gerador, perto_de_a, 5000), "aa"},
+      {"a_grave_a_one_bit_away", aleatorio(gerador, perto_de_a, 5000), "a`a"},
+      {"no_border_one_bit_away", aleatorio(gerador, perto_de_a, 5000), "a\xE1"},
+      {"spaces_one_bit_away", aleatorio(gerador, perto_de_espaco, 5000), "  "},
+      {"nul_bytes", aleatorio(gerador, "\0\0\x01\x80"s, 5000), "\0\0"s},
+      {"ff_bytes", aleatorio(gerador, "\xFF\xFF\xFE\x7F", 5000), "\xFF\xFF"},
+      // Longer than the exact compare: the pair is in place in every run,
+      // the word only where its "b" is.
+      {"long_word_in_runs", corridas_a, "aaaaaaaaaaab"},
+      {"long_word_indented", recuado, "          {"},
+  };
+}
+
+class Densos : public PorNivel<NivelNomeado> {};
+
+// Every row at every offset modulo 8, in place and behind a prefix of 1 to
+// 7 bytes, so the blocks begin at every alignment and cut the runs at every
+// place; every level must agree with the reference and with the portable one.
+TEST_P(Densos, DenseWordsAtEveryOffset) {
+  const Nivel nivel = GetParam().nivel;
+  for (const Denso &d : densos()) {
+    SCOPED_TRACE(d.nome);
+    for (std::size_t deslocamento = 0; deslocamento < 8; ++deslocamento) {
+      const std::string texto = std::string(deslocamento, 'x') + d.texto;
+      const int64_t esperado = ocorrencias_ingenuas(texto, d.palavra);
+      em_cada_copia(texto, deslocamento, esperado,
+                    [&](std::string_view t) { return conta_par(t, d.palavra, nivel); });
+      em_cada_copia(texto, deslocamento, esperado,
+                    [&](std::string_view t) { return conta_par(t, d.palavra, Nivel::escalar); });
+      if (tem_borda(d.palavra)) {
+        const PalavraPreparada palavra(d.palavra, hospedeiro_nativo(), nivel);
+        ASSERT_EQ(palavra.conta(texto).proximo, fim_da_ultima(texto, d.palavra));
+      }
+    }
+  }
+}
+
+// The portable kernel alone, with no budget for false candidates: wherever
+// it hands over (a long word, between its dense matches), what it counted
+// is exactly the matches before that point; an exact word never hands over.
+TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
+  int entregas = 0;
+  for (const Denso &d : densos()) {
+    SCOPED_TRACE(d.nome);
+    const PlanoPar plano = planeja_par(d.palavra, tem_borda(d.palavra));
+    for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
+      const Parcial p = conta_par_escalar(d.texto, plano, folga);
+      entregas += p.desistiu != SIZE_MAX;
+      const std::size_t ate = std::min(p.desistiu, d.texto.size());
+      EXPECT_EQ(p.total, ocorrencias_ingenuas(std::string_view(d.texto).substr(0, ate), d.palavra))
+          << "handed over at " << p.desistiu;
+    }
+  }
+  // (The long words' rows are there to hand over: short runs before a "b"
+  // put their pair in place where the word is not.)
+  EXPECT_LT(0, entregas);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Densos, testing::ValuesIn(todos_os_niveis()),
+                         nome_do_caso<NivelNomeado>);
+
 // The fast paths of the pair kernels, each seen to run on the text it exists
 // for (the build's path counters, rastro.h, grow by at least nine tenths of
 // the matches or bytes it should handle) and not on a text it is not for
@@ -674,6 +781,8 @@ bool vetorial(Nivel n) { return n != Nivel::escalar; }
 // The levels that shift a loaded vector rather than load it again (SSE2
 // measured faster loading).
 bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
+// The portable kernel's blocks of 64-bit words, at its level alone.
+bool so_portatil(Nivel n) { return n == Nivel::escalar; }
 
 struct Visto {
   std::string nome;
@@ -721,6 +830,19 @@ std::vector<Visto> vistos() {
                "  ", false, true, desliza_em});
   v.push_back(
       {"sparse_word", Atalho::comparacao_deslizante, letras, "x8", false, false, desliza_em});
+  // Indented lines and runs: the portable kernel goes block by block; a
+  // word with a rare byte stays with memchr.
+  std::mt19937_64 recuo(77);
+  const std::string recuado = linhas_recuadas(recuo, 200000);
+  for (const std::string_view w : {"  ", "    "})
+    v.push_back({"indented \"" + std::string(w) + "\" in 64-bit words", Atalho::swar_portatil,
+                 recuado, std::string(w), false, true, so_portatil});
+  v.push_back({"runs of \"aa\" in 64-bit words", Atalho::swar_portatil, corridas_de("aa", 200000),
+               "aa", false, true, so_portatil});
+  v.push_back(
+      {"rare_word_with_memchr", Atalho::swar_portatil, raro, "quixo", false, false, so_portatil});
+  v.push_back(
+      {"sparse_pair_with_memchr", Atalho::swar_portatil, letras, "x8", false, false, so_portatil});
   return v;
 }
 
