@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -21,6 +22,7 @@
 namespace {
 namespace sse2 {
 #include "vetor_sse2.inc"
+namespace largo = sse2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
@@ -32,6 +34,7 @@ QUORVEX_INICIO_AVX2
 namespace {
 namespace avx2 {
 #include "vetor_avx2.inc"
+namespace largo = avx2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
@@ -50,6 +53,11 @@ QUORVEX_INICIO_AVX512
 
 namespace {
 namespace avx512 {
+namespace largo {
+constexpr std::size_t largura = 64;
+#include "vetor_avx512.inc"
+} // namespace largo
+constexpr std::size_t largura = 32;
 #include "vetor_avx512.inc"
 
 // (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
