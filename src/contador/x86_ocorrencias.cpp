@@ -2,10 +2,12 @@
 // nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
 // them), once with the AVX2 ones under the AVX2 target and once with the
 // AVX-512 ones under that target (and the pair loop a third time, in
-// x86_par_denso.cpp). Each copy lives in an anonymous namespace
-// of its own, so no AVX2 or AVX-512 code can be linked into a caller that has
-// not checked the CPU: only the entry points below are visible, and the
-// front picks between them.
+// x86_par_denso.cpp). The pair loop's dense stretches use the operations of
+// `largo`: the level's own, but AVX-512's at 64 bytes where its other
+// compares use 32. Each copy lives in an anonymous namespace of its own, so
+// no AVX2 or AVX-512 code can be linked into a caller that has not checked
+// the CPU: only the entry points below are visible, and the front picks
+// between them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
