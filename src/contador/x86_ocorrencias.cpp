@@ -2,14 +2,17 @@
 // nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
 // them), once with the AVX2 ones under the AVX2 target and once with the
 // AVX-512 ones under that target (and the pair loop a third time, in
-// x86_par_denso.cpp). Each copy lives in an anonymous namespace
-// of its own, so no AVX2 or AVX-512 code can be linked into a caller that has
-// not checked the CPU: only the entry points below are visible, and the
-// front picks between them.
+// x86_par_denso.cpp). The pair loop's dense stretches use the operations of
+// `largo`: the level's own, but AVX-512's at 64 bytes where its other
+// compares use 32. Each copy lives in an anonymous namespace of its own, so
+// no AVX2 or AVX-512 code can be linked into a caller that has not checked
+// the CPU: only the entry points below are visible, and the front picks
+// between them.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -21,6 +24,7 @@
 namespace {
 namespace sse2 {
 #include "vetor_sse2.inc"
+namespace largo = sse2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
@@ -32,6 +36,7 @@ QUORVEX_INICIO_AVX2
 namespace {
 namespace avx2 {
 #include "vetor_avx2.inc"
+namespace largo = avx2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
@@ -50,6 +55,11 @@ QUORVEX_INICIO_AVX512
 
 namespace {
 namespace avx512 {
+namespace largo {
+constexpr std::size_t largura = 64;
+#include "vetor_avx512.inc"
+} // namespace largo
+constexpr std::size_t largura = 32;
 #include "vetor_avx512.inc"
 
 // (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)

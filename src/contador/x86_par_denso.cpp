@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include <immintrin.h>
 
@@ -20,31 +21,10 @@ QUORVEX_INICIO_AVX512
 namespace {
 namespace avx512_denso {
 namespace largo {
+constexpr std::size_t largura = 64;
 #include "vetor_avx512.inc"
 } // namespace largo
-namespace curto {
 #include "vetor_avx2.inc"
-} // namespace curto
-using curto::algum;
-using curto::ambos;
-using curto::bits_altos;
-using curto::bits_de_64;
-using curto::espalha;
-using curto::iguais;
-using curto::largura;
-using curto::le;
-using curto::Vetor;
-using curto::zeros;
-using largo::bits_largo;
-using largo::compara_largo;
-using largo::desliza;
-using largo::desloca_largo;
-using largo::espalha_largo;
-using largo::acumula_largo;
-using largo::Largo;
-using largo::largura_larga;
-using largo::le_largo;
-using largo::meio_largo;
 
 #include "nucleo_par.inc"
 } // namespace avx512_denso
