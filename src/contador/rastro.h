@@ -18,6 +18,7 @@ enum class Atalho : unsigned {
   sem_continuacao,       // characters: blocks with no continuation byte
   sem_lider,             // characters: blocks with no byte C0..FF
   juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
+  corrida_do_periodo,    // periodic words: bytes of runs counted by stride
   quantos
 };
 
