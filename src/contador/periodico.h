@@ -162,14 +162,10 @@ inline Achados termina_periodos(Periodos &c, std::size_t base) {
     uint64_t g = 0;
     for (std::size_t k = 0; k < 64 && base + k < fim; ++k)
       g |= uint64_t(c.t[base + k] != c.t[base + k + c.q.p]) << k;
-    // Bytes past the text end the run there, as a glitch would.
-    if (fim - base < 64)
-      g |= ~uint64_t(0) << (fim - base);
     consome_falhas(c, g, base);
   }
-  // A run still open reaches the text's end (none is if the last block's
-  // bytes past the text closed it).
-  if (c.inicio <= fim)
-    fecha(c, fim);
+  // The run still open reaches the text's end. (The bits past the last
+  // start were left clear: they only lengthen that run, which ends here.)
+  fecha(c, fim);
   return c.a;
 }
