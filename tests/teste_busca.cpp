@@ -708,11 +708,12 @@ struct TextoPeriodico {
 
 // The texts each word is counted in.
 std::vector<TextoPeriodico> textos_periodicos(std::mt19937_64 &gerador, std::string_view w,
-                                             std::size_t p) {
+                                              std::size_t p) {
   const std::size_t m = w.size(), k = m - p; // k: the shortest run that holds the word
   std::vector<TextoPeriodico> v;
   // The word's period with glitches: each spacing in turn, from several phases.
-  const std::size_t espacos[] = {1, 2, k - 1 + (k == 1), k, k + 1, m, 63, 64, 65, 3 * m + 7};
+  const std::size_t espacos[] = {1,  2,  k - 1 + (k == 1), k, k + 1, m - 1, m, m + 1, 63,
+                                 64, 65, 3 * m + 7};
   for (const char glitch : {'x', 'b', '\xe1'})
     for (std::size_t fase = 0; fase < 3; ++fase) {
       std::string t = extensao(w, fase * 7 % p, 4000);
@@ -728,13 +729,38 @@ std::vector<TextoPeriodico> textos_periodicos(std::mt19937_64 &gerador, std::str
       t[i] = 'x';
     v.push_back({"glitches_on_block_edges", t});
   }
-  // Glitches exactly k - 1 and k apart, that is runs one byte too short to
-  // hold the word and runs that just hold it, one after another.
+  // Foreign bytes m and m + 1 apart: the m - 1 bytes between two of them one
+  // too few to hold the word, the m between the next two just enough (in the
+  // glitches, runs of k - 1 and k), one after another at every alignment.
   {
     std::string t = extensao(w, 0, 5000);
-    for (std::size_t i = 3, j = 0; i < t.size(); i += k + (j++ % 2))
+    for (std::size_t i = 3, j = 0; i < t.size(); i += m + (j++ % 2))
       t[i] = 'x';
     v.push_back({"runs_just_short_and_just_long", t});
+  }
+  // Every gap just enough, from an odd and an even start: in the glitches,
+  // runs of k alone between short ones, at every alignment in the blocks.
+  for (const std::size_t inicio : {3, 4}) {
+    std::string t = extensao(w, 0, 5000);
+    for (std::size_t i = inicio; i < t.size(); i += m + 1)
+      t[i] = 'x';
+    v.push_back({"runs_just_long_from_" + std::to_string(inicio), t});
+  }
+  // One gap of m bytes between foreign bytes three apart, at every offset in
+  // the 64-byte blocks: in the glitches, a lone run of k among short ones.
+  {
+    const std::size_t espaco = 128 + m;
+    std::string t = extensao(w, 0, espaco * 65);
+    std::vector<bool> no_vao(t.size(), false);
+    for (std::size_t j = 0; j < 64; ++j) {
+      const std::size_t a = ((espaco * j + j) / p + 1) * p - 1; // the word fits from a + 1
+      for (std::size_t i = a + 1; i <= a + m; ++i)
+        no_vao[i] = true;
+    }
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (!no_vao[i] && (i % 3 == 0 || (i + 1 < t.size() && no_vao[i + 1]) || (i && no_vao[i - 1])))
+        t[i] = 'x';
+    v.push_back({"lone_gaps_just_long_at_every_offset", t});
   }
   v.push_back({"random_over_its_letters", aleatorio(gerador, "ab", 3000)});
   // Near misses planted in random letters: the word with one byte changed,
@@ -772,7 +798,8 @@ TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
       const std::string w = palavra_de_periodo(gerador, p, m);
       const PlanoPeriodico plano = planeja_periodico(w, p);
       for (const TextoPeriodico &c : textos_periodicos(gerador, w, p))
-        for (const std::size_t proximo : {std::size_t(0), std::size_t(1), p, m - 1, c.texto.size() / 2}) {
+        for (const std::size_t proximo :
+             {std::size_t(0), std::size_t(1), p, m - 1, c.texto.size() / 2}) {
           SCOPED_TRACE("period " + std::to_string(p) + ", word of " + std::to_string(m) + ", " +
                        c.nome + ", counting from " + std::to_string(proximo));
           const std::string_view resto = std::string_view(c.texto).substr(proximo);
@@ -884,8 +911,8 @@ std::vector<Visto> vistos() {
   std::string periodica = aleatorio(gerador, "ab", 6000);
   while (periodica.size() < 400000)
     periodica += extensao(p5, gerador() % 5, 500 + gerador() % 3000) + "x";
-  v.push_back({"periodic_stretches", Atalho::corrida_do_periodo, periodica, p5, false, true,
-               sempre});
+  v.push_back(
+      {"periodic_stretches", Atalho::corrida_do_periodo, periodica, p5, false, true, sempre});
   v.push_back({"periodic_word_in_random_letters", Atalho::corrida_do_periodo,
                aleatorio(gerador, "ab", 200000), p5, false, false, sempre});
   return v;
@@ -1281,8 +1308,7 @@ class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
 TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
-  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao,
-                               Atalho::sem_lider};
+  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
     uint64_t antes[std::size(rapidos)];

@@ -120,6 +120,19 @@ inline void fecha(Periodos &c, std::size_t fim) {
     conta_trecho(c, c.inicio, fim + c.q.p);
 }
 
+// Whether the glitches `g` may leave a run of `minimo` clear bits between
+// them: a run of 2L-1 or more covers an aligned lane of L bits, so for such
+// lengths a mask with no clear lane (random text: nearly every one) has none,
+// with one test instead of the shift-and. (x - 1) & ~x has the top bit of a
+// lane set only at or above a clear one: exact for whether there is one.
+inline bool talvez_corrida(uint64_t g, std::size_t minimo) {
+  if (minimo >= 31)
+    return ((g - 0x0001000100010001u) & ~g & 0x8000800080008000u) != 0;
+  if (minimo >= 15)
+    return ((g - 0x0101010101010101u) & ~g & 0x8080808080808080u) != 0;
+  return true;
+}
+
 // Takes the glitches of the 64 bytes from `base` (bit k: t[base+k] !=
 // t[base+k+p]). A block without glitches extends the run; otherwise the run
 // from before ends at its first glitch, a new one starts after its last, and
@@ -133,7 +146,7 @@ inline void fecha(Periodos &c, std::size_t fim) {
   const unsigned primeira = unsigned(__builtin_ctzll(g));
   const unsigned ultima = 63u - unsigned(__builtin_clzll(g));
   fecha(c, base + primeira);
-  if (c.q.minimo < 63 && ultima > primeira + c.q.minimo) {
+  if (c.q.minimo < 63 && ultima > primeira + c.q.minimo && talvez_corrida(g, c.q.minimo)) {
     // Runs between the first and the last glitch.
     uint64_t livre = ~g;
     for (std::size_t tem = 1; tem < c.q.minimo;) {
