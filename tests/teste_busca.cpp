@@ -1308,7 +1308,8 @@ class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
 TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
-  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider};
+  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao,
+                               Atalho::sem_lider};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
     uint64_t antes[std::size(rapidos)];
