@@ -5,8 +5,10 @@
 // Occurrences: the empty word counts characters plus one; a word longer than
 // the text cannot occur; one byte is a plain count; longer words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
-// as on periodic or adversarial text) a long word's wide plan, then Two-Way,
-// count the rest of the text, so every input is counted in linear time.
+// as on periodic or adversarial text) the rest of the text goes to the runs
+// of the word's period when it is at most half its length (periodico.h),
+// else to a long word's wide plan, then Two-Way, so every input is counted
+// in linear time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
