@@ -290,6 +290,18 @@ const std::string &aab() {
   static const std::string s = repetido("aab");
   return s;
 }
+// Text of period 5 with a foreign byte every 317: the near misses each one
+// makes stop the pair prefilter, and the runs of the period between them
+// hold the word of period 5 below.
+const std::string &p5_com_falhas() {
+  static const std::string s = [] {
+    std::string r = repetido("abbab");
+    for (std::size_t i = 100; i < r.size(); i += 317)
+      r[i] = 'x';
+    return r;
+  }();
+  return s;
+}
 const std::string &ab_c64k() {
   static const std::string s = [] {
     std::string r = repetido("ab");
@@ -423,6 +435,15 @@ BENCHMARK_CAPTURE(conta, quase_ab20b_em_ab, ab_periodico,
                   "ababababababababababababababababababababb")
     ->Apply(niveis);
 BENCHMARK_CAPTURE(conta, quase_binario_21, binario, "abbabaabbbababbabbaab")->Apply(niveis);
+// A word of period 5 and 65 bytes (bench/executa.sh's worst case): where the
+// pair hands over, the runs of its period count it, in random letters
+// (no run long enough) and in text of its period with glitches.
+BENCHMARK_CAPTURE(conta, periodica_em_binario, binario,
+                  "abbababbababbababbababbababbababbababbababbababbababbababbababbab")
+    ->Apply(niveis);
+BENCHMARK_CAPTURE(conta, periodica_com_falhas, p5_com_falhas,
+                  "abbababbababbababbababbababbababbababbababbababbababbababbababbab")
+    ->Apply(niveis);
 BENCHMARK_CAPTURE(conta_duas_vias_direto, duas_vias_quase_ab500b, ab500b, "aaabababababababababa")
     ->Unit(benchmark::kMillisecond);
 // The end-to-end benchmark's text and words (bench/executa.sh).

@@ -23,6 +23,7 @@
 #include "contador/caminhos.h"
 #include "contador/nucleos.h"
 #include "contador/par.h"
+#include "contador/periodico.h"
 #include "contador/rastro.h"
 #include "hospedeiro/hospedeiro.h"
 #include "referencia.h"
@@ -772,6 +773,187 @@ TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Densos, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
+// Strongly periodic words (smallest period p, 2p <= m), counted by the runs
+// of their period (periodico.h): each level's kernel directly, against the
+// plain greedy scan and against the portable kernel, on texts that repeat
+// the word's period with glitches at every spacing that matters (1 byte
+// apart, m-p-1 and m-p apart, on vector and 64-byte block edges), random
+// text over the word's letters, planted near misses, and runs touching the
+// text's ends; and each started with matches already counted up to some
+// `proximo`.
+Achados nucleo_periodico(Nivel nivel, std::string_view texto, const PlanoPeriodico &plano,
+                         std::size_t proximo) {
+  switch (nivel) {
+#if defined(__x86_64__) || defined(_M_X64)
+  case Nivel::avx512:
+    return conta_periodico_avx512(texto, plano, proximo);
+  case Nivel::avx512_denso:
+  case Nivel::avx2:
+    return conta_periodico_avx2(texto, plano, proximo);
+  case Nivel::sse2:
+    return conta_periodico_sse2(texto, plano, proximo);
+#endif
+  default:
+    return conta_periodico_escalar(texto, plano, proximo);
+  }
+}
+
+// A word of smallest period p and length m: a primitive block of p letters
+// ("a" alone for p = 1) repeated.
+std::string palavra_de_periodo(std::mt19937_64 &gerador, std::size_t p, std::size_t m) {
+  for (;;) {
+    const std::string u = p == 1 ? "a" : aleatorio(gerador, "ab", p);
+    std::string w = repete(u, m / p + 1).substr(0, m);
+    if (periodo_ingenuo(w) == p)
+      return w;
+  }
+}
+
+struct TextoPeriodico {
+  std::string nome, texto;
+};
+
+// The texts each word is counted in.
+std::vector<TextoPeriodico> textos_periodicos(std::mt19937_64 &gerador, std::string_view w,
+                                              std::size_t p) {
+  const std::size_t m = w.size(), k = m - p; // k: the shortest run that holds the word
+  std::vector<TextoPeriodico> v;
+  // The word's period with glitches: each spacing in turn, from several phases.
+  const std::size_t espacos[] = {1,  2,  k - 1 + (k == 1), k, k + 1, m - 1, m, m + 1, 63,
+                                 64, 65, 3 * m + 7};
+  for (const char glitch : {'x', 'b', '\xe1'})
+    for (std::size_t fase = 0; fase < 3; ++fase) {
+      std::string t = extensao(w, fase * 7 % p, 4000);
+      std::size_t i = fase * 5;
+      for (std::size_t j = 0; i < t.size(); ++j, i += espacos[j % std::size(espacos)])
+        t[i] = t[i] == glitch ? 'c' : glitch;
+      v.push_back({"glitches_by_spacing"s + glitch + std::to_string(fase), t});
+    }
+  // Glitches on the edges of vectors and blocks, alone and in pairs.
+  {
+    std::string t = extensao(w, 1 % p, 1200);
+    for (const std::size_t i : {15, 16, 31, 32, 63, 64, 65, 127, 128, 191, 192, 193, 320, 383, 384})
+      t[i] = 'x';
+    v.push_back({"glitches_on_block_edges", t});
+  }
+  // Foreign bytes m and m + 1 apart: the m - 1 bytes between two of them one
+  // too few to hold the word, the m between the next two just enough (in the
+  // glitches, runs of k - 1 and k), one after another at every alignment.
+  {
+    std::string t = extensao(w, 0, 5000);
+    for (std::size_t i = 3, j = 0; i < t.size(); i += m + (j++ % 2))
+      t[i] = 'x';
+    v.push_back({"runs_just_short_and_just_long", t});
+  }
+  // Every gap just enough, from an odd and an even start: in the glitches,
+  // runs of k alone between short ones, at every alignment in the blocks.
+  for (const std::size_t inicio : {3, 4}) {
+    std::string t = extensao(w, 0, 5000);
+    for (std::size_t i = inicio; i < t.size(); i += m + 1)
+      t[i] = 'x';
+    v.push_back({"runs_just_long_from_" + std::to_string(inicio), t});
+  }
+  // One gap of m bytes between foreign bytes three apart, at every offset in
+  // the 64-byte blocks: in the glitches, a lone run of k among short ones.
+  {
+    const std::size_t espaco = 128 + m;
+    std::string t = extensao(w, 0, espaco * 65);
+    std::vector<bool> no_vao(t.size(), false);
+    for (std::size_t j = 0; j < 64; ++j) {
+      const std::size_t a = ((espaco * j + j) / p + 1) * p - 1; // the word fits from a + 1
+      for (std::size_t i = a + 1; i <= a + m; ++i)
+        no_vao[i] = true;
+    }
+    for (std::size_t i = 0; i < t.size(); ++i)
+      if (!no_vao[i] && (i % 3 == 0 || (i + 1 < t.size() && no_vao[i + 1]) || (i && no_vao[i - 1])))
+        t[i] = 'x';
+    v.push_back({"lone_gaps_just_long_at_every_offset", t});
+  }
+  v.push_back({"random_over_its_letters", aleatorio(gerador, "ab", 3000)});
+  // Near misses planted in random letters: the word with one byte changed,
+  // and now and then the word itself.
+  {
+    std::string t;
+    while (t.size() < 6000) {
+      std::string c(w);
+      if (gerador() % 4)
+        c[gerador() % m] = c[gerador() % m] == 'a' ? 'b' : 'a';
+      t += c + aleatorio(gerador, "ab", gerador() % 5);
+    }
+    v.push_back({"planted_near_misses", t});
+  }
+  // Runs from the first byte, up to the last, and across block edges.
+  for (const std::size_t n : {m, m + 1, std::size_t(63), std::size_t(64), std::size_t(65),
+                              std::size_t(127), std::size_t(128), std::size_t(129), 3 * m + 64})
+    if (n >= m) {
+      v.push_back({"whole_text_of_" + std::to_string(n), extensao(w, 0, n)});
+      v.push_back({"run_at_the_end_" + std::to_string(n), "xyz" + extensao(w, 2 % p, n)});
+      v.push_back({"run_at_the_start_" + std::to_string(n), extensao(w, 0, n) + "zyx"});
+    }
+  return v;
+}
+
+class Periodicas : public PorNivel<NivelNomeado> {};
+
+TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
+  const Nivel nivel = GetParam().nivel;
+  std::mt19937_64 gerador(5);
+  for (const std::size_t p : {1, 2, 3, 5, 7, 20, 31, 32, 33, 64})
+    for (const std::size_t m : {2 * p, 2 * p + 1, 3 * p - 1, 3 * p, 4 * p + 1, 5 * p + 3}) {
+      if (m < 2 * p)
+        continue;
+      const std::string w = palavra_de_periodo(gerador, p, m);
+      const PlanoPeriodico plano = planeja_periodico(w, p);
+      for (const TextoPeriodico &c : textos_periodicos(gerador, w, p))
+        for (const std::size_t proximo :
+             {std::size_t(0), std::size_t(1), p, m - 1, c.texto.size() / 2}) {
+          SCOPED_TRACE("period " + std::to_string(p) + ", word of " + std::to_string(m) + ", " +
+                       c.nome + ", counting from " + std::to_string(proximo));
+          const std::string_view resto = std::string_view(c.texto).substr(proximo);
+          const int64_t esperado = ocorrencias_ingenuas(resto, w);
+          const std::size_t fim = esperado ? proximo + fim_da_ultima(resto, w) : proximo;
+          const Copia copia(c.texto, proximo % 7);
+          const Achados a = nucleo_periodico(nivel, copia.vista(), plano, proximo);
+          ASSERT_EQ(a.total, esperado);
+          ASSERT_EQ(a.proximo, fim);
+          const Achados portatil = nucleo_periodico(Nivel::escalar, c.texto, plano, proximo);
+          ASSERT_EQ(a.total, portatil.total);
+          ASSERT_EQ(a.proximo, portatil.proximo);
+#ifndef _WIN32
+          const CopiaNaPagina na_pagina(c.texto);
+          ASSERT_EQ(nucleo_periodico(nivel, na_pagina.vista(), plano, proximo).total, esperado)
+              << "copy ending at a page boundary";
+#endif
+        }
+    }
+}
+
+// Through the front: with no budget the pair hands the text over at its first
+// false candidate, so the periodic kernel counts nearly all of it, after
+// whatever the pair found; with the usual budget, only where near misses
+// cost more than it allows.
+TEST_P(Periodicas, TheFrontHandsOverAndCountsExactly) {
+  const Nivel nivel = GetParam().nivel;
+  std::mt19937_64 gerador(55);
+  const std::string palavras[] = {repete("abbab", 13), std::string(40, '-'), repete("ab", 6),
+                                  palavra_de_periodo(gerador, 33, 70)};
+  for (const std::string &w : palavras) {
+    const std::size_t p = periodo_ingenuo(w);
+    for (const TextoPeriodico &c : textos_periodicos(gerador, w, p))
+      for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
+        SCOPED_TRACE("word of " + std::to_string(w.size()) + ", " + c.nome + ", folga " +
+                     std::to_string(folga));
+        const PalavraPreparada palavra(w, hospedeiro_nativo(), nivel, folga);
+        const Achados a = palavra.conta(c.texto);
+        ASSERT_EQ(a.total, ocorrencias_ingenuas(c.texto, w));
+        ASSERT_EQ(a.proximo, fim_da_ultima(c.texto, w));
+      }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Periodicas, testing::ValuesIn(todos_os_niveis()),
+                         nome_do_caso<NivelNomeado>);
+
 // The fast paths of the pair kernels, each seen to run on the text it exists
 // for (the build's path counters, rastro.h, grow by at least nine tenths of
 // the matches or bytes it should handle) and not on a text it is not for
@@ -783,6 +965,7 @@ bool vetorial(Nivel n) { return n != Nivel::escalar; }
 bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
 // The portable kernel's blocks of 64-bit words, at its level alone.
 bool so_portatil(Nivel n) { return n == Nivel::escalar; }
+bool sempre(Nivel) { return true; }
 
 struct Visto {
   std::string nome;
@@ -843,6 +1026,17 @@ std::vector<Visto> vistos() {
       {"rare_word_with_memchr", Atalho::swar_portatil, raro, "quixo", false, false, so_portatil});
   v.push_back(
       {"sparse_pair_with_memchr", Atalho::swar_portatil, letras, "x8", false, false, so_portatil});
+  // A strongly periodic word goes on by the runs of its period once random
+  // letters have made the pair hand over: long stretches of its period are
+  // counted by stride; random letters hold no run long enough.
+  const std::string p5 = repete("abbab", 13);
+  std::string periodica = aleatorio(gerador, "ab", 6000);
+  while (periodica.size() < 400000)
+    periodica += extensao(p5, gerador() % 5, 500 + gerador() % 3000) + "x";
+  v.push_back(
+      {"periodic_stretches", Atalho::corrida_do_periodo, periodica, p5, false, true, sempre});
+  v.push_back({"periodic_word_in_random_letters", Atalho::corrida_do_periodo,
+               aleatorio(gerador, "ab", 200000), p5, false, false, sempre});
   return v;
 }
 

@@ -17,6 +17,7 @@
 #include "hospedeiro/hospedeiro.h"
 #include "nucleos.h"
 #include "par.h"
+#include "periodico.h"
 
 // Instruction-set levels, in increasing order. `avx512_denso` is the
 // AVX-512 level with the pair prefilter's sparse stretches on AVX2's
@@ -76,6 +77,10 @@ private:
   std::size_t periodo_;
   bool com_borda_;
   PlanoPar plano_{};
+  // A word of period at most half its length is counted by the runs of its
+  // period where the pair prefilter stops paying (periodico.h).
+  bool periodica_ = false;
+  PlanoPeriodico plano_periodico_{};
   Fatoracao fatoracao_;
   // The plan refitted to the byte counts of the first sizeable text this
   // word counts, shared by every thread once `ajuste_` says it is ready

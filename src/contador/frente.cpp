@@ -5,8 +5,10 @@
 // Occurrences: the empty word counts characters plus one; a word longer than
 // the text cannot occur; one byte is a plain count; longer words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
-// as on periodic or adversarial text) a long word's wide plan, then Two-Way,
-// count the rest of the text, so every input is counted in linear time.
+// as on periodic or adversarial text) the rest of the text goes to the runs
+// of the word's period when it is at most half its length (periodico.h),
+// else to a long word's wide plan, then Two-Way, so every input is counted
+// in linear time.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,7 @@
 #include "hospedeiro/hospedeiro.h"
 #include "nucleos.h"
 #include "par.h"
+#include "periodico.h"
 
 // Building with -DQUORVEX_X86=0 tries the portable paths on an x86 machine.
 #ifndef QUORVEX_X86
@@ -96,17 +99,17 @@ Nucleos nucleos_do_nivel(Nivel nivel) {
   case Nivel::escalar:
     break;
   case Nivel::sse2:
-    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2};
+    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2, conta_periodico_sse2};
   case Nivel::avx2:
-    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2};
+    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2, conta_periodico_avx2};
   case Nivel::avx512_denso:
-    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512};
+    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512, conta_periodico_avx2};
   case Nivel::avx512:
-    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512};
+    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512, conta_periodico_avx512};
   }
 #endif
   (void)nivel;
-  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar};
+  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar, conta_periodico_escalar};
 }
 
 // What the rest of the text from `desde` holds, added to what was found
@@ -118,15 +121,24 @@ void acrescenta(Achados &a, std::size_t desde, const Achados &resto) {
     a.proximo = desde + resto.proximo;
 }
 
-Achados par_em(NucleoPar nucleo_par, std::string_view texto, std::string_view palavra,
-               const PlanoPar &plano, const Fatoracao &fatoracao, uint64_t folga) {
+// `periodico` is the word's periodic plan, or null when it has none.
+Achados par_em(const Nucleos &nucleos, std::string_view texto, std::string_view palavra,
+               const PlanoPar &plano, const PlanoPeriodico *periodico, const Fatoracao &fatoracao,
+               uint64_t folga) {
   if (palavra.size() > texto.size())
     return {};
-  Parcial parcial = nucleo_par(texto, plano, folga);
+  Parcial parcial = nucleos.par(texto, plano, folga);
   Achados a{parcial.total, parcial.proximo};
   std::size_t desde = parcial.desistiu;
   if (desde == SIZE_MAX)
     return a;
+  // A strongly periodic word goes on by the runs of its period: as fast as
+  // reading on any text, so nothing after it needs to take over.
+  if (periodico) {
+    acrescenta(a, desde, nucleos.periodico(texto.substr(desde), *periodico, 0));
+    return a;
+  }
+  const NucleoPar nucleo_par = nucleos.par;
   // Too many false candidates for the pair: a long word goes on with its
   // wide plan, and only where that too stops paying does Two-Way take over.
   if (tem_amplo(plano)) {
@@ -228,6 +240,9 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   host.libera(falha);
   com_borda_ = periodo_ < m;
   plano_ = planeja_par(palavra_, com_borda_);
+  periodica_ = periodica(m, periodo_);
+  if (periodica_)
+    plano_periodico_ = planeja_periodico(palavra_, periodo_);
   fatoracao_ = fatora(palavra_);
 }
 
@@ -242,7 +257,8 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
   case Metodo::par:
     break;
   }
-  return par_em(nucleos_.par, texto, palavra_, plano_para(texto), fatoracao_, folga_);
+  return par_em(nucleos_, texto, palavra_, plano_para(texto),
+                periodica_ ? &plano_periodico_ : nullptr, fatoracao_, folga_);
 }
 
 // The byte rank is a guess about the text; the first text of some size that

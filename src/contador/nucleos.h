@@ -30,11 +30,16 @@ struct Parcial : Achados {
 constexpr uint64_t folga_padrao = uint64_t(1) << 16;
 
 struct PlanoPar;
+struct PlanoPeriodico;
 
 // Portable kernels, for any CPU.
 int64_t conta_byte_escalar(std::string_view texto, Byte alvo);
 Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 int64_t conta_caracteres_escalar(std::string_view texto);
+// A strongly periodic word (periodico.h), counted with no match starting
+// before `proximo`; the result's proximo is at least that.
+Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &plano,
+                                std::size_t proximo);
 
 // x86-64 kernels, built only for that architecture. The AVX2 and AVX-512
 // ones must only be called once the CPU is known to run them.
@@ -48,6 +53,12 @@ Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, ui
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 int64_t conta_caracteres_avx512(std::string_view texto);
+Achados conta_periodico_sse2(std::string_view texto, const PlanoPeriodico &plano,
+                             std::size_t proximo);
+Achados conta_periodico_avx2(std::string_view texto, const PlanoPeriodico &plano,
+                             std::size_t proximo);
+Achados conta_periodico_avx512(std::string_view texto, const PlanoPeriodico &plano,
+                               std::size_t proximo);
 
 // The kernels one prepared word counts with, one per method, all of one
 // instruction-set level: the front fills it once, when the word is prepared
@@ -58,4 +69,5 @@ struct Nucleos {
   int64_t (*byte)(std::string_view texto, Byte alvo);
   NucleoPar par;
   int64_t (*caracteres)(std::string_view texto);
+  Achados (*periodico)(std::string_view texto, const PlanoPeriodico &plano, std::size_t proximo);
 };

@@ -19,6 +19,7 @@ enum class Atalho : unsigned {
   sem_lider,             // characters: blocks with no byte C0..FF
   juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
   swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
+  corrida_do_periodo,    // periodic words: bytes of runs counted by stride
   quantos
 };
 
