@@ -1,11 +1,11 @@
-// The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc and
-// nucleo_par.inc, compiled once with the SSE2 operations (every x86-64 runs
-// them), once with the AVX2 ones under the AVX2 target and once with the
-// AVX-512 ones under that target (and the pair loop a third time, in
-// x86_par_denso.cpp). The pair loop's dense stretches use the operations of
-// `largo`: the level's own, but AVX-512's at 64 bytes where its other
-// compares use 32. Each copy lives in an anonymous namespace of its own, so
-// no AVX2 or AVX-512 code can be linked into a caller that has not checked
+// The occurrence kernels for x86-64: the generic loops of nucleo_byte.inc,
+// nucleo_par.inc and nucleo_periodico.inc, compiled once with the SSE2
+// operations (every x86-64 runs them), once with the AVX2 ones under the AVX2
+// target and once with the AVX-512 ones under that target (and the pair loop a
+// third time, in x86_par_denso.cpp). The pair loop's dense stretches use the
+// operations of `largo`: the level's own, but AVX-512's at 64 bytes where its
+// other compares use 32. Each copy lives in an anonymous namespace of its own,
+// so no AVX2 or AVX-512 code can be linked into a caller that has not checked
 // the CPU: only the entry points below are visible, and the front picks
 // between them.
 #include <algorithm>
@@ -20,6 +20,17 @@
 #include "alvo_avx512.h"
 #include "nucleos.h"
 #include "par.h"
+#include "periodico.h"
+
+// Each level's pair and periodic entry points, thin calls into its namespace.
+#define QUORVEX_ENTRADAS(nivel)                                                                    \
+  Parcial conta_par_##nivel(std::string_view texto, const PlanoPar &plano, uint64_t folga) {       \
+    return nivel::conta_par(texto, plano, folga);                                                  \
+  }                                                                                                \
+  Achados conta_periodico_##nivel(std::string_view texto, const PlanoPeriodico &plano,             \
+                                  std::size_t proximo) {                                           \
+    return nivel::conta_periodico(texto, plano, proximo);                                          \
+  }
 
 namespace {
 namespace sse2 {
@@ -28,6 +39,7 @@ namespace largo = sse2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
+#include "nucleo_periodico.inc"
 } // namespace sse2
 } // namespace
 
@@ -40,14 +52,13 @@ namespace largo = avx2;
 
 #include "nucleo_byte.inc"
 #include "nucleo_par.inc"
+#include "nucleo_periodico.inc"
 } // namespace avx2
 } // namespace
 
 int64_t conta_byte_avx2(std::string_view texto, Byte alvo) { return avx2::conta_byte(texto, alvo); }
 
-Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-  return avx2::conta_par(texto, plano, folga);
-}
+QUORVEX_ENTRADAS(avx2)
 
 QUORVEX_FIM_AVX2
 
@@ -64,17 +75,14 @@ constexpr std::size_t largura = 32;
 
 // (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
 #include "nucleo_par.inc"
+#include "nucleo_periodico.inc"
 } // namespace avx512
 } // namespace
 
-Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-  return avx512::conta_par(texto, plano, folga);
-}
+QUORVEX_ENTRADAS(avx512)
 
 QUORVEX_FIM_AVX512
 
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo) { return sse2::conta_byte(texto, alvo); }
 
-Parcial conta_par_sse2(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-  return sse2::conta_par(texto, plano, folga);
-}
+QUORVEX_ENTRADAS(sse2)
