@@ -112,8 +112,8 @@ public:
   // A thread that must wait for another's progress sleeps in espera until
   // `valor` no longer holds `visto`; it may also come back earlier, and
   // then looks again. Whoever changes `valor` calls avisa after the change,
-  // which wakes every thread waiting on it. (A condition variable, not a
-  // yield loop: a waiting thread takes no processor time from the others.)
+  // which wakes every thread waiting on it. (A futex or a condition variable,
+  // not a yield loop: a waiting thread takes no processor time from the others.)
   virtual void espera(const std::atomic<uint32_t> &valor, uint32_t visto) const = 0;
   virtual void avisa(const std::atomic<uint32_t> &valor) const = 0;
 

@@ -1,11 +1,17 @@
 // Threads on POSIX: as many as the processors the process may run on, each
 // with a small stack.
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <climits>
 #include <new>
 #include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#endif
 
 #include "hospedeiro/nativo.h"
 
@@ -58,26 +64,32 @@ void HospedeiroNativo::espera_fio(void *fio) const {
   delete p;
 }
 
-// One mutex and condition variable for the process: only the loader waits,
-// and a wake that was not for a thread only makes it look again. The value
-// is looked at under the mutex, and avisa takes it after the value changed,
-// so a change between a waiter's look and its sleep is never missed.
-namespace {
-pthread_mutex_t trava_da_espera = PTHREAD_MUTEX_INITIALIZER;
-pthread_cond_t sinal_da_espera = PTHREAD_COND_INITIALIZER;
-} // namespace
+#if defined(__linux__) && defined(SYS_futex)
+// A futex on the value itself: the kernel puts the thread to sleep only if
+// `valor` still holds `visto`, so a change between a waiter's look and its
+// sleep is never missed, with no lock; a wake is one system call. The atomic
+// must be the plain 32-bit word the kernel reads.
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
+                  std::atomic<uint32_t>::is_always_lock_free,
+              "a futex needs the atomic to be the 32-bit word itself");
 
 void HospedeiroNativo::espera(const std::atomic<uint32_t> &valor, uint32_t visto) const {
-  pthread_mutex_lock(&trava_da_espera);
   while (valor.load() == visto)
-    pthread_cond_wait(&sinal_da_espera, &trava_da_espera);
-  pthread_mutex_unlock(&trava_da_espera);
+    syscall(SYS_futex, &valor, FUTEX_WAIT_PRIVATE, visto, nullptr, nullptr, 0);
 }
 
-void HospedeiroNativo::avisa(const std::atomic<uint32_t> &) const {
-  pthread_mutex_lock(&trava_da_espera);
-  pthread_mutex_unlock(&trava_da_espera);
-  pthread_cond_broadcast(&sinal_da_espera);
+void HospedeiroNativo::avisa(const std::atomic<uint32_t> &valor) const {
+  syscall(SYS_futex, &valor, FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
+#else
+// Elsewhere, the C++ library's own wait on an atomic.
+void HospedeiroNativo::espera(const std::atomic<uint32_t> &valor, uint32_t visto) const {
+  valor.wait(visto);
+}
+
+void HospedeiroNativo::avisa(const std::atomic<uint32_t> &valor) const {
+  const_cast<std::atomic<uint32_t> &>(valor).notify_all();
+}
+#endif
 
 uint32_t HospedeiroNativo::erro_sem_memoria() const { return ENOMEM; }
