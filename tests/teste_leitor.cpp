@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "carga/carregador.h"
 #include "comum.h"
@@ -26,6 +27,16 @@
 #include "referencia.h"
 
 namespace {
+
+// Every part of the tool's plan for a file of `tamanho` bytes.
+std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
+                                  const Divisao &divisao = {}) {
+  const Plano plano = planeja(tamanho, processadores, divisao);
+  std::vector<Parte> partes;
+  for (uint64_t i = 0; i < plano.quantas; ++i)
+    partes.push_back(plano.parte(i));
+  return partes;
+}
 
 using ::PrintTo;
 namespace fs = std::filesystem;

@@ -233,15 +233,6 @@ Plano planeja(uint64_t tamanho, unsigned processadores, const Divisao &divisao) 
   return {n, passo};
 }
 
-std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
-                                  const Divisao &divisao) {
-  const Plano plano = planeja(tamanho, processadores, divisao);
-  std::vector<Parte> partes;
-  for (uint64_t i = 0; i < plano.quantas; ++i)
-    partes.push_back(plano.parte(i));
-  return partes;
-}
-
 bool divide(Especie especie, uint64_t tamanho, const Divisao &divisao) {
   return especie == Especie::regular && tamanho > divisao.limiar;
 }

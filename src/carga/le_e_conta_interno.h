@@ -9,7 +9,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "carga/le_e_conta.h"
 
@@ -32,9 +31,6 @@ struct Plano {
   }
 };
 Plano planeja(uint64_t tamanho, unsigned processadores, const Divisao &divisao = {});
-// Every part of the plan.
-std::vector<Parte> planeja_partes(uint64_t tamanho, unsigned processadores,
-                                  const Divisao &divisao = {});
 
 // How a count is sized before any memory is asked for.
 struct Dimensoes {
