@@ -3,7 +3,8 @@
 // checked once at run time). Below it, the kernels only count.
 //
 // Occurrences: the empty word counts characters plus one; a word longer than
-// the text cannot occur; one byte is a plain count; longer words go to the
+// the text cannot occur; one byte is a plain count; a longer run of one byte
+// goes to the runs of its period (periodico.h); other words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
 // as on periodic or adversarial text) the rest of the text goes to the runs
 // of the word's period when it is at most half its length (periodico.h),
@@ -243,6 +244,18 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
+  // A word of one repeated byte longer than the pair compares whole (12 or
+  // 16 spaces, a line of dashes, ten zeros) is counted by its runs from the
+  // start: found by one compare per byte like the pair's one-byte skip, and
+  // a run counted by arithmetic where the pair verifies every candidate in
+  // it. Measured on 256 MiB from the page cache against the pair first
+  // (bench/rodadas.sh, user time): 40 dashes in tables of 40-60 dash
+  // borders 42 -> 34 ms, 12 spaces in indented source 96 -> 92, prose
+  // with and without the word the same within the noise. Words of a longer
+  // period stay with the pair first: their kernel compares the text with
+  // itself, a glitch every few bytes of prose, and was twice the pair's
+  // time on prose without the word.
+  periodica_primeiro_ = periodica_ && periodo_ == 1 && m > maximo_exata;
   fatoracao_ = fatora(palavra_);
 }
 
@@ -257,6 +270,8 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
   case Metodo::par:
     break;
   }
+  if (periodica_primeiro_)
+    return nucleos_.periodico(texto, plano_periodico_, 0);
   return par_em(nucleos_, texto, palavra_, plano_para(texto),
                 periodica_ ? &plano_periodico_ : nullptr, fatoracao_, folga_);
 }

@@ -38,6 +38,26 @@ Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &pl
     return c.a;
   const std::size_t p = plano.p;
   std::size_t base = 0;
+  if (p == 1) {
+    // A word of one repeated byte: a glitch wherever the byte or the next is
+    // another, from one compare per byte, blocks without the byte passed
+    // with two tests (as in the vector kernels, nucleo_periodico.inc).
+    const Byte w0 = plano.w[0];
+    const uint64_t b = 0x0101010101010101u * w0;
+    for (; base + 64 + 1 <= c.n; base += 64) {
+      uint64_t diferente = 0;
+      for (std::size_t k = 0; k < 8; ++k)
+        diferente |= nao_zeros(le_oito(c.t + base + 8 * k) ^ b) << (8 * k);
+      const uint64_t igual = ~diferente;
+      if (igual == 0 && c.inicio == base) {
+        c.inicio = base + 64;
+        continue;
+      }
+      const uint64_t seguinte = (igual >> 1) | uint64_t(c.t[base + 64] == w0) << 63;
+      consome_falhas(c, ~(igual & seguinte), base);
+    }
+    return termina_periodos(c, base);
+  }
   for (; base + 64 + p <= c.n; base += 64) {
     uint64_t g = 0;
     for (std::size_t k = 0; k < 8; ++k)

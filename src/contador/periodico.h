@@ -6,7 +6,10 @@
 // time, and only a run of at least m-p bytes without a glitch can hold an
 // occurrence. Random text and near misses (whose glitches come every few
 // bytes) cost the compare and a few scalar operations per block, and no
-// candidate is ever verified.
+// candidate is ever verified. For a word of one repeated byte (p = 1) the
+// kernels compare the text with that byte instead, and mark a glitch
+// wherever it or the next byte is another: runs of other bytes hold no
+// occurrence, and text without the byte passes a block at a time.
 //
 // Inside a long enough run the text is p-periodic, and since the word's first
 // p bytes (u) are primitive, u occurs there at one residue mod p only, if at
@@ -164,7 +167,9 @@ inline bool talvez_corrida(uint64_t g, std::size_t minimo) {
     return ((g - 0x0001000100010001u) & ~g & 0x8000800080008000u) != 0;
   if (minimo >= 15)
     return ((g - 0x0101010101010101u) & ~g & 0x8080808080808080u) != 0;
-  return true;
+  if (minimo >= 7)
+    return ((g - 0x1111111111111111u) & ~g & 0x8888888888888888u) != 0;
+  return ~g != 0;
 }
 
 // Takes the glitches of the 64 bytes from `base` (bit k: t[base+k] !=
