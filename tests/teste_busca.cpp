@@ -704,6 +704,16 @@ std::vector<Denso> densos() {
     const std::string n = std::to_string(gerador() % (uint64_t(1) << (gerador() % 40)));
     zeros += std::string(8 + gerador() % 17 - std::min<std::size_t>(n.size(), 8), '0') + n + ";";
   }
+  // Runs of dashes far apart in letters, one ending the text: the portable
+  // kernel looks for the next dash past blocks without one.
+  std::string longe;
+  while (longe.size() < 20000)
+    longe +=
+        aleatorio(gerador, "abcdefgh \n", gerador() % 900) + std::string(38 + gerador() % 12, '-');
+  // Runs of exactly 40 dashes that start right after a block without one.
+  std::string bloco_a_bloco;
+  for (std::size_t k = 0; bloco_a_bloco.size() < 5000; ++k)
+    bloco_a_bloco += std::string(40, '-') + std::string(24 + 64 * (1 + k % 3), 'x');
   while (lado_a_lado.size() < 5000)
     lado_a_lado += std::string(1 + gerador() % 30, gerador() % 2 ? '=' : '-');
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
@@ -739,6 +749,8 @@ std::vector<Denso> densos() {
       {"nine_dashes", separadores, std::string(9, '-')},
       {"ten_zeros_padded", zeros, std::string(10, '0')},
       {"equals_beside_dashes", lado_a_lado, std::string(9, '=')},
+      {"dashes_far_apart", longe, std::string(40, '-')},
+      {"dashes_a_block_apart", bloco_a_bloco, std::string(40, '-')},
       {"dashes_beside_equals", lado_a_lado, std::string(20, '-')},
   };
 }

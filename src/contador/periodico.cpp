@@ -50,7 +50,17 @@ Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &pl
         diferente |= nao_zeros(le_oito(c.t + base + 8 * k) ^ b) << (8 * k);
       const uint64_t igual = ~diferente;
       if (igual == 0 && c.inicio == base) {
-        c.inicio = base + 64;
+        // No run is open and none starts here: go on from the byte's next
+        // place, found by the C library's memchr (vector code on most
+        // machines), as the pair does. Without it, prose without the word
+        // cost this loop 13 times the instructions (16 MiB: 28.5M against
+        // 2.2M with the pair's memchr skip).
+        const void *q = std::memchr(c.t + base + 64, w0, c.n - base - 64);
+        if (q == nullptr)
+          return c.a; // no run of the byte after here
+        const std::size_t proximo_byte = std::size_t(static_cast<const Byte *>(q) - c.t);
+        c.inicio = proximo_byte;
+        base = proximo_byte - 64; // (the loop adds 64)
         continue;
       }
       const uint64_t seguinte = (igual >> 1) | uint64_t(c.t[base + 64] == w0) << 63;
