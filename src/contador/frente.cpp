@@ -249,12 +249,15 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   // start: found by one compare per byte like the pair's one-byte skip, and
   // a run counted by arithmetic where the pair verifies every candidate in
   // it. Measured on 256 MiB from the page cache against the pair first
-  // (bench/rodadas.sh, user time): 40 dashes in tables of 40-60 dash
-  // borders 42 -> 34 ms, 12 spaces in indented source 96 -> 92, prose
-  // with and without the word the same within the noise. Words of a longer
-  // period stay with the pair first: their kernel compares the text with
-  // itself, a glitch every few bytes of prose, and was twice the pair's
-  // time on prose without the word.
+  // (bench/rodadas.sh, 8 rounds, mean user time; AVX-512 / portable): 12
+  // spaces in indented source 94 -> 86 / 167 -> 125 ms, 16 spaces 84 -> 68
+  // / 154 -> 117, 40 dashes in tables of 40-60 dash borders 37 -> 32 / 142
+  // -> 67, in prose with a separator line every 20-40 lines 15 -> 13 / 16
+  // -> 11; in prose without the word 5-6 -> 9-10 / 7 -> 3-7, wall time the
+  // same within the noise. Words of a longer period stay with the pair
+  // first: their kernel compares the text with itself, a glitch every few
+  // bytes of prose, and took three times the pair's user time on prose
+  // without the word.
   periodica_primeiro_ = periodica_ && periodo_ == 1 && m > maximo_exata;
   fatoracao_ = fatora(palavra_);
 }
