@@ -697,6 +697,25 @@ std::vector<Denso> densos() {
                    aleatorio(gerador, "ab- ", gerador() % 40) + "\n";
   while (aab.size() < 5000)
     aab += gerador() % 40 ? "aab" : "ab";
+  // Zero-padded numbers, 8 to 24 digits wide; runs of two bytes side by
+  // side, where a run of the other byte must count nothing.
+  std::string zeros, lado_a_lado;
+  while (zeros.size() < 5000) {
+    const std::string n = std::to_string(gerador() % (uint64_t(1) << (gerador() % 40)));
+    zeros += std::string(8 + gerador() % 17 - std::min<std::size_t>(n.size(), 8), '0') + n + ";";
+  }
+  // Runs of dashes far apart in letters, one ending the text: the portable
+  // kernel looks for the next dash past blocks without one.
+  std::string longe;
+  while (longe.size() < 20000)
+    longe +=
+        aleatorio(gerador, "abcdefgh \n", gerador() % 900) + std::string(38 + gerador() % 12, '-');
+  // Runs of exactly 40 dashes that start right after a block without one.
+  std::string bloco_a_bloco;
+  for (std::size_t k = 0; bloco_a_bloco.size() < 5000; ++k)
+    bloco_a_bloco += std::string(40, '-') + std::string(24 + 64 * (1 + k % 3), 'x');
+  while (lado_a_lado.size() < 5000)
+    lado_a_lado += std::string(1 + gerador() % 30, gerador() % 2 ? '=' : '-');
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
   const std::string perto_de_espaco = "  !\xA0\xA1";
   return {
@@ -722,6 +741,17 @@ std::vector<Denso> densos() {
       // the word only where its "b" is.
       {"long_word_in_runs", corridas_a, "aaaaaaaaaaab"},
       {"long_word_indented", recuado, "          {"},
+      // One repeated byte longer than the exact compare, counted by its runs
+      // from the start: runs end on every vector and block edge here.
+      {"twelve_spaces_indented", recuado, std::string(12, ' ')},
+      {"sixteen_spaces_indented", recuado, std::string(16, ' ')},
+      {"forty_dashes", separadores, std::string(40, '-')},
+      {"nine_dashes", separadores, std::string(9, '-')},
+      {"ten_zeros_padded", zeros, std::string(10, '0')},
+      {"equals_beside_dashes", lado_a_lado, std::string(9, '=')},
+      {"dashes_far_apart", longe, std::string(40, '-')},
+      {"dashes_a_block_apart", bloco_a_bloco, std::string(40, '-')},
+      {"dashes_beside_equals", lado_a_lado, std::string(20, '-')},
   };
 }
 
@@ -974,7 +1004,26 @@ struct Visto {
   bool por_ocorrencia; // the path counts matches (else bytes)
   bool toma;           // the text is one the path exists for
   bool (*existe)(Nivel);
+  // Where the path counts only part of the text's bytes: how many it should
+  // (else the matches or the whole text, by por_ocorrencia).
+  uint64_t bytes = 0;
 };
+
+// The bytes the runs of a one-byte word count: in each run of its byte long
+// enough to hold it, the starts whose next byte is the same (one less than
+// the run's length).
+uint64_t bytes_em_corridas(std::string_view texto, std::string_view palavra) {
+  uint64_t total = 0;
+  for (std::size_t i = 0; i < texto.size();) {
+    std::size_t j = i;
+    while (j < texto.size() && texto[j] == palavra[0])
+      ++j;
+    if (j - i >= palavra.size())
+      total += j - i - 1;
+    i = j > i ? j : i + 1;
+  }
+  return total;
+}
 
 // Runs of the word's periodic extension of 1 to 60 bytes at random phases,
 // each ended by a byte the word lacks.
@@ -1037,6 +1086,21 @@ std::vector<Visto> vistos() {
       {"periodic_stretches", Atalho::corrida_do_periodo, periodica, p5, false, true, sempre});
   v.push_back({"periodic_word_in_random_letters", Atalho::corrida_do_periodo,
                aleatorio(gerador, "ab", 200000), p5, false, false, sempre});
+  // A word of one repeated byte longer than eight goes by its runs from the
+  // start, where it matches with no false candidate to hand the pair over
+  // (table borders of 40 to 47 dashes between rows of text; indentation),
+  // and passes text without it (random letters with dashes among them).
+  std::string tabela;
+  while (tabela.size() < 200000)
+    tabela += "+" + std::string(40 + gerador() % 8, '-') + "+\n| " +
+              aleatorio(gerador, "abcdefghij ", 10 + gerador() % 40) + " |\n";
+  const std::string quarenta(40, '-'), doze(12, ' ');
+  v.push_back({"table_borders", Atalho::corrida_do_periodo, tabela, quarenta, false, true, sempre,
+               bytes_em_corridas(tabela, quarenta)});
+  v.push_back({"twelve_spaces_indented", Atalho::corrida_do_periodo, recuado, doze, false, true,
+               sempre, bytes_em_corridas(recuado, doze)});
+  v.push_back({"dashes_in_random_letters", Atalho::corrida_do_periodo, letras, quarenta, false,
+               false, sempre});
   return v;
 }
 
@@ -1063,7 +1127,9 @@ TEST_P(Vistos, EachFastPathRunsOnTheTextItIsFor) {
     const Achados a = preparada.conta(c.texto);
     const uint64_t passou = contagem(c.caminho) - antes;
     ASSERT_EQ(a.total, ocorrencias_ingenuas(c.texto, c.palavra));
-    const uint64_t base = c.por_ocorrencia ? uint64_t(a.total) : uint64_t(c.texto.size());
+    const uint64_t base = c.bytes            ? c.bytes
+                          : c.por_ocorrencia ? uint64_t(a.total)
+                                             : uint64_t(c.texto.size());
     if (c.toma && c.existe(nivel)) {
       EXPECT_LT(base * 9, passou * 10) << "only " << passou << " of " << base;
       EXPECT_LT(passou, base + 1);

@@ -81,6 +81,9 @@ private:
   // period where the pair prefilter stops paying (periodico.h).
   bool periodica_ = false;
   PlanoPeriodico plano_periodico_{};
+  // Counted by the runs of its period from the start, not after the pair
+  // (frente.cpp says which words).
+  bool periodica_primeiro_ = false;
   Fatoracao fatoracao_;
   // The plan refitted to the byte counts of the first sizeable text this
   // word counts, shared by every thread once `ajuste_` says it is ready

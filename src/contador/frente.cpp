@@ -3,7 +3,8 @@
 // checked once at run time). Below it, the kernels only count.
 //
 // Occurrences: the empty word counts characters plus one; a word longer than
-// the text cannot occur; one byte is a plain count; longer words go to the
+// the text cannot occur; one byte is a plain count; a longer run of one byte
+// goes to the runs of its period (periodico.h); other words go to the
 // packed-pair prefilter, and if it stops paying (too many false candidates,
 // as on periodic or adversarial text) the rest of the text goes to the runs
 // of the word's period when it is at most half its length (periodico.h),
@@ -243,6 +244,21 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
+  // A word of one repeated byte longer than the pair compares whole (12 or
+  // 16 spaces, a line of dashes, ten zeros) is counted by its runs from the
+  // start: found by one compare per byte like the pair's one-byte skip, and
+  // a run counted by arithmetic where the pair verifies every candidate in
+  // it. Measured on 256 MiB from the page cache against the pair first
+  // (bench/rodadas.sh, 8 rounds, mean user time; AVX-512 / portable): 12
+  // spaces in indented source 94 -> 86 / 167 -> 125 ms, 16 spaces 84 -> 68
+  // / 154 -> 117, 40 dashes in tables of 40-60 dash borders 37 -> 32 / 142
+  // -> 67, in prose with a separator line every 20-40 lines 15 -> 13 / 16
+  // -> 11; in prose without the word 5-6 -> 9-10 / 7 -> 3-7, wall time the
+  // same within the noise. Words of a longer period stay with the pair
+  // first: their kernel compares the text with itself, a glitch every few
+  // bytes of prose, and took three times the pair's user time on prose
+  // without the word.
+  periodica_primeiro_ = periodica_ && periodo_ == 1 && m > maximo_exata;
   fatoracao_ = fatora(palavra_);
 }
 
@@ -257,6 +273,8 @@ Achados PalavraPreparada::conta(std::string_view texto) const {
   case Metodo::par:
     break;
   }
+  if (periodica_primeiro_)
+    return nucleos_.periodico(texto, plano_periodico_, 0);
   return par_em(nucleos_, texto, palavra_, plano_para(texto),
                 periodica_ ? &plano_periodico_ : nullptr, fatoracao_, folga_);
 }

@@ -38,6 +38,36 @@ Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &pl
     return c.a;
   const std::size_t p = plano.p;
   std::size_t base = 0;
+  if (p == 1) {
+    // A word of one repeated byte: a glitch wherever the byte or the next is
+    // another, from one compare per byte, blocks without the byte passed
+    // with two tests (as in the vector kernels, nucleo_periodico.inc).
+    const Byte w0 = plano.w[0];
+    const uint64_t b = 0x0101010101010101u * w0;
+    for (; base + 64 + 1 <= c.n; base += 64) {
+      uint64_t diferente = 0;
+      for (std::size_t k = 0; k < 8; ++k)
+        diferente |= nao_zeros(le_oito(c.t + base + 8 * k) ^ b) << (8 * k);
+      const uint64_t igual = ~diferente;
+      if (igual == 0 && c.inicio == base) {
+        // No run is open and none starts here: go on from the byte's next
+        // place, found by the C library's memchr (vector code on most
+        // machines), as the pair does. Without it, prose without the word
+        // cost this loop 13 times the instructions (16 MiB: 28.5M against
+        // 2.2M with the pair's memchr skip).
+        const void *q = std::memchr(c.t + base + 64, w0, c.n - base - 64);
+        if (q == nullptr)
+          return c.a; // no run of the byte after here
+        const std::size_t proximo_byte = std::size_t(static_cast<const Byte *>(q) - c.t);
+        c.inicio = proximo_byte;
+        base = proximo_byte - 64; // (the loop adds 64)
+        continue;
+      }
+      const uint64_t seguinte = (igual >> 1) | uint64_t(c.t[base + 64] == w0) << 63;
+      consome_falhas(c, ~(igual & seguinte), base);
+    }
+    return termina_periodos(c, base);
+  }
   for (; base + 64 + p <= c.n; base += 64) {
     uint64_t g = 0;
     for (std::size_t k = 0; k < 8; ++k)

@@ -6,7 +6,10 @@
 // time, and only a run of at least m-p bytes without a glitch can hold an
 // occurrence. Random text and near misses (whose glitches come every few
 // bytes) cost the compare and a few scalar operations per block, and no
-// candidate is ever verified.
+// candidate is ever verified. For a word of one repeated byte (p = 1) the
+// kernels compare the text with that byte instead, and mark a glitch
+// wherever it or the next byte is another: runs of other bytes hold no
+// occurrence, and text without the byte passes a block at a time.
 //
 // Inside a long enough run the text is p-periodic, and since the word's first
 // p bytes (u) are primitive, u occurs there at one residue mod p only, if at
@@ -89,6 +92,14 @@ struct Periodos {
   std::size_t inicio = 0; // first byte of the current run of t[i] == t[i+p]
 };
 
+// x / d, where x is most often under 2d: where a word matches densely
+// (indentation, separator lines) each run holds one or two matches, and a
+// division per run was most of the kernel's time there (12 spaces in
+// indented text: three divisions per run, about 80% of the count).
+inline std::size_t divide_pouco(std::size_t x, std::size_t d) {
+  return x < d ? 0 : x < 2 * d ? 1 : x / d;
+}
+
 // Counts the occurrences in the stretch [a, e) of the text, which repeats
 // with period p and holds at least m bytes, none starting before a.proximo.
 [[gnu::noinline]] inline void conta_trecho(Periodos &c, std::size_t a, std::size_t e) {
@@ -99,24 +110,50 @@ struct Periodos {
   // The one residue where u can start in this stretch: where the stretch's
   // least rotation lines up with u's.
   const std::size_t r = rotacao_minima(c.t + a, q.p);
-  const std::size_t fase = a + (r + q.p - q.rotacao) % q.p; // first such start from a
+  const std::size_t alinha = r + q.p - q.rotacao;                      // (below 2p)
+  const std::size_t fase = a + (alinha < q.p ? alinha : alinha - q.p); // first such start from a
   for (std::size_t k = 0; k < q.p; ++k)
     if (c.t[fase + k] != q.w[k])
       return; // the stretch repeats something else: no occurrence in it
-  const std::size_t s = desde + (fase + q.p - desde % q.p) % q.p;
-  // (fase < a + p <= desde + p, so fase - desde is taken mod p above)
+  // The first start from desde at fase's residue. (fase < a + p <= desde + p;
+  // desde is past a only by where the last match ended, most often less
+  // than p on.)
+  const std::size_t d = desde + q.p - fase;
+  const std::size_t s = desde + (q.p - 1 - (d - 1 - divide_pouco(d - 1, q.p) * q.p));
   if (s + q.m > e)
     return;
-  const std::size_t quantos = (e - q.m - s) / q.passo + 1;
+  const std::size_t quantos = divide_pouco(e - q.m - s, q.passo) + 1;
   c.a.total += int64_t(quantos);
   c.a.proximo = s + (quantos - 1) * q.passo + q.m;
   QUORVEX_PASSOU(Atalho::corrida_do_periodo, e - q.p - a);
 }
 
+// The same for a word of one repeated byte (p = 1: spaces, dashes, zeros),
+// inline: its stretch is a run of one byte, which either is the word's or
+// not, and its matches start from the run's first allowed byte. Where such
+// words match densely (indentation, zero-padded numbers) a run is closed
+// every few dozen bytes, and the call and the general case's rotation were
+// a third of the count's instructions.
+[[gnu::always_inline]] inline void conta_corrida_de_byte(Periodos &c, std::size_t a,
+                                                         std::size_t e) {
+  const PlanoPeriodico &q = c.q;
+  const std::size_t s = c.a.proximo > a ? c.a.proximo : a;
+  if (c.t[a] != q.w[0] || s + q.m > e)
+    return;
+  const std::size_t quantos = divide_pouco(e - q.m - s, q.m) + 1; // (passo = m)
+  c.a.total += int64_t(quantos);
+  c.a.proximo = s + quantos * q.m;
+  QUORVEX_PASSOU(Atalho::corrida_do_periodo, e - 1 - a);
+}
+
 // The run that ends at the glitch at `fim` (t[fim] != t[fim+p]), if it is long
 // enough: its stretch reaches p bytes past its last unglitched byte.
-inline void fecha(Periodos &c, std::size_t fim) {
-  if (fim - c.inicio >= c.q.minimo)
+[[gnu::always_inline]] inline void fecha(Periodos &c, std::size_t fim) {
+  if (fim - c.inicio < c.q.minimo)
+    return;
+  if (c.q.p == 1)
+    conta_corrida_de_byte(c, c.inicio, fim + 1);
+  else
     conta_trecho(c, c.inicio, fim + c.q.p);
 }
 
@@ -130,7 +167,9 @@ inline bool talvez_corrida(uint64_t g, std::size_t minimo) {
     return ((g - 0x0001000100010001u) & ~g & 0x8000800080008000u) != 0;
   if (minimo >= 15)
     return ((g - 0x0101010101010101u) & ~g & 0x8080808080808080u) != 0;
-  return true;
+  if (minimo >= 7)
+    return ((g - 0x1111111111111111u) & ~g & 0x8888888888888888u) != 0;
+  return ~g != 0;
 }
 
 // Takes the glitches of the 64 bytes from `base` (bit k: t[base+k] !=
