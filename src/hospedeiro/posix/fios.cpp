@@ -68,9 +68,10 @@ void HospedeiroNativo::espera_fio(void *fio) const {
 // A futex on the value itself: the kernel puts the thread to sleep only if
 // `valor` still holds `visto`, so a change between a waiter's look and its
 // sleep is never missed, with no lock; a wake is one system call. The atomic
-// must be the plain 32-bit word the kernel reads.
-static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t) &&
-                  std::atomic<uint32_t>::is_always_lock_free,
+// must be the plain 32-bit word the kernel reads. (Not always lock-free to
+// the compiler on every port: armel's baseline makes its atomics calls into
+// the kernel's helpers, but the value still lives in the word itself.)
+static_assert(sizeof(std::atomic<uint32_t>) == sizeof(uint32_t),
               "a futex needs the atomic to be the 32-bit word itself");
 
 void HospedeiroNativo::espera(const std::atomic<uint32_t> &valor, uint32_t visto) const {
