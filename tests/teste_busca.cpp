@@ -476,20 +476,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, FimDaUltima, testing::ValuesIn(todos_os_niv
 // front runs it (with the plan fitted to the text), and from where it hands
 // over, the same kernel with the word's wide plan.
 Parcial nucleo(Nivel nivel, std::string_view texto, const PlanoPar &plano) {
-  switch (nivel) {
-#if defined(__x86_64__) || defined(_M_X64)
-  case Nivel::avx512:
-    return conta_par_avx512(texto, plano, folga_padrao);
-  case Nivel::avx512_denso:
-    return conta_par_avx512_denso(texto, plano, folga_padrao);
-  case Nivel::avx2:
-    return conta_par_avx2(texto, plano, folga_padrao);
-  case Nivel::sse2:
-    return conta_par_sse2(texto, plano, folga_padrao);
-#endif
-  default:
-    return conta_par_escalar(texto, plano, folga_padrao);
-  }
+  return nucleos_do_nivel(nivel).par(texto, plano, folga_padrao);
 }
 
 struct Entrega {
@@ -813,19 +800,7 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Densos, testing::ValuesIn(todos_os_niveis()
 // `proximo`.
 Achados nucleo_periodico(Nivel nivel, std::string_view texto, const PlanoPeriodico &plano,
                          std::size_t proximo) {
-  switch (nivel) {
-#if defined(__x86_64__) || defined(_M_X64)
-  case Nivel::avx512:
-    return conta_periodico_avx512(texto, plano, proximo);
-  case Nivel::avx512_denso:
-  case Nivel::avx2:
-    return conta_periodico_avx2(texto, plano, proximo);
-  case Nivel::sse2:
-    return conta_periodico_sse2(texto, plano, proximo);
-#endif
-  default:
-    return conta_periodico_escalar(texto, plano, proximo);
-  }
+  return nucleos_do_nivel(nivel).periodico(texto, plano, proximo);
 }
 
 // A word of smallest period p and length m: a primitive block of p letters

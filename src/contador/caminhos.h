@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "contador.h"
+#include "nucleos.h"
 
 // Leftmost, non-overlapping, byte-exact occurrences of `palavra` in `texto`.
 // The empty word counts the characters of `texto` plus one.
@@ -55,3 +56,6 @@ int64_t conta_par(std::string_view texto, std::string_view palavra, Nivel nivel,
                   uint64_t folga = folga_padrao);
 // Character counts as conta_caracteres defines them.
 int64_t conta_caracteres(std::string_view texto, Nivel nivel);
+// The kernels a word prepared at `nivel` counts with (frente.cpp), for the
+// tables that run one kernel at every level.
+Nucleos nucleos_do_nivel(Nivel nivel);

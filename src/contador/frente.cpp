@@ -89,29 +89,6 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
-// The kernels of a level, which the caller has already clamped to the one
-// each method runs at on this processor (niveis_para). The byte count has no
-// AVX-512 kernel and the character count no dense form: at those levels they
-// take the next kernel down. The one choice of a kernel in the program: a
-// prepared word keeps what this gives.
-Nucleos nucleos_do_nivel(Nivel nivel) {
-#if QUORVEX_X86
-  switch (nivel) {
-  case Nivel::escalar:
-    break;
-  case Nivel::sse2:
-    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2, conta_periodico_sse2};
-  case Nivel::avx2:
-    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2, conta_periodico_avx2};
-  case Nivel::avx512_denso:
-    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512, conta_periodico_avx2};
-  case Nivel::avx512:
-    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512, conta_periodico_avx512};
-  }
-#endif
-  (void)nivel;
-  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar, conta_periodico_escalar};
-}
 
 // What the rest of the text from `desde` holds, added to what was found
 // before it. A prefilter stops at a false candidate, so nothing before
@@ -154,6 +131,30 @@ Achados par_em(const Nucleos &nucleos, std::string_view texto, std::string_view 
 }
 
 } // namespace
+
+// The kernels of a level, which the caller has already clamped to the one
+// each method runs at on this processor (niveis_para). The byte count has no
+// AVX-512 kernel and the character count no dense form: at those levels they
+// take the next kernel down. The one choice of a kernel in the program: a
+// prepared word keeps what this gives.
+Nucleos nucleos_do_nivel(Nivel nivel) {
+#if QUORVEX_X86
+  switch (nivel) {
+  case Nivel::escalar:
+    break;
+  case Nivel::sse2:
+    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2, conta_periodico_sse2};
+  case Nivel::avx2:
+    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2, conta_periodico_avx2};
+  case Nivel::avx512_denso:
+    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512, conta_periodico_avx2};
+  case Nivel::avx512:
+    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512, conta_periodico_avx512};
+  }
+#endif
+  (void)nivel;
+  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar, conta_periodico_escalar};
+}
 
 Recursos recursos_detectados() {
   static const Recursos recursos = detecta();
