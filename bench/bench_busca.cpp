@@ -290,25 +290,23 @@ const std::string &aab() {
   static const std::string s = repetido("aab");
   return s;
 }
+// `padrao` repeated, with `estranho` every `passo` bytes from `primeiro`.
+std::string com_falhas(std::string_view padrao, std::size_t primeiro, std::size_t passo,
+                       char estranho) {
+  std::string r = repetido(padrao);
+  for (std::size_t i = primeiro; i < r.size(); i += passo)
+    r[i] = estranho;
+  return r;
+}
 // Text of period 5 with a foreign byte every 317: the near misses each one
 // makes stop the pair prefilter, and the runs of the period between them
 // hold the word of period 5 below.
 const std::string &p5_com_falhas() {
-  static const std::string s = [] {
-    std::string r = repetido("abbab");
-    for (std::size_t i = 100; i < r.size(); i += 317)
-      r[i] = 'x';
-    return r;
-  }();
+  static const std::string s = com_falhas("abbab", 100, 317, 'x');
   return s;
 }
 const std::string &ab_c64k() {
-  static const std::string s = [] {
-    std::string r = repetido("ab");
-    for (std::size_t i = 65535; i < r.size(); i += 65536)
-      r[i] = 'c';
-    return r;
-  }();
+  static const std::string s = com_falhas("ab", 65535, 65536, 'c');
   return s;
 }
 
