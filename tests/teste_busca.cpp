@@ -207,7 +207,9 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
   std::mt19937_64 gerador(tamanho + passo);
   const std::string base = aleatorio(gerador, "ab", tamanho);
   std::string t = base;
-  PlanoPar plano = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t));
+  std::vector<uint32_t> falha(palavra.size());
+  const Quebra quebra = quebra_mais_cara(palavra, falha.data());
+  PlanoPar plano = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t, quebra));
   for (int volta = 0; volta < 4; ++volta) {
     t = base;
     std::vector<bool> fixo(tamanho);
@@ -223,7 +225,7 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
       }
       proximo = i + passo;
     }
-    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t));
+    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t, quebra));
     if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
       break;
     plano = outro;
@@ -237,11 +239,11 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
 // that the prefilter's pair is in place at every other start (or every
 // ninth, or twentieth) but the word itself only where a copy is planted.
 // Long enough for the pair, then the wide plan, to hand over at the default
-// budget: a text of period 2 or 9 stops the pair only (the wide plan breaks
-// those periods); one of period 20 with a long word whose odd byte lies near
-// its end, where the wide plan does not look, stops both (each false
-// candidate costs a compare of hundreds of bytes), and Two-Way counts the
-// rest. Near misses planted in random text stop the pair only.
+// budget: a text of period 2 stops the pair only (the wide plan breaks that
+// period). A long word whose odd byte lies far in, in text of its period
+// (9, 20, 80), would cost a compare of hundreds of bytes at every period,
+// unless the plan looks where the word breaks the period. Near misses
+// planted in random text stop the pair only.
 std::vector<Caso> quase_iguais() {
   const std::string quase = "aaabababababababababa";                 // 21 bytes
   const std::string borda = "aab" + repete("ab", 9) + "aab";         // border "aab"
@@ -252,6 +254,9 @@ std::vector<Caso> quase_iguais() {
   const std::string longa_65 = "bbabaaaabbabaaaabbabaaabaaaaaaaabbaaaabbabbaababbababbbbbabbaabab";
   const std::string vinte = "kdjeuwyqpcmvnzbxlgto";                    // period 20
   const std::string em_vinte = repete(vinte, 30).replace(590, 1, "p"); // odd byte at 590
+  const std::string oitenta =
+      vinte + "ABCDEFGHIJKLMNOPQRST" + "0123456789!@#$%&*()=" + "aifhrs+-/,;:<>?[]{}~";
+  const std::string em_oitenta = repete(oitenta, 8).replace(630, 1, "k"); // odd byte at 630
   return {
       {periodico(unidade_500, 40000, quase, {7, 20000, 39979}), quase},
       {periodico(unidade_400, 40000, quase, {5000, 5021, 5042}), quase},
@@ -266,10 +271,12 @@ std::vector<Caso> quase_iguais() {
       {plantado("abbabaabbbaba", 40000, 1, {0, 17, 30000}), "abbabaabbbaba"},
       {plantado(repete("abbab", 13), 40000, 1, {64, 20000}), repete("abbab", 13)},
       {plantado(longa_65, 40000, 1, {64, 20000, 39935}), longa_65},
-      // Text of period 20, longer than the periods the wide plan breaks,
-      // and a word of it with its odd byte far in, where neither plan
-      // looks: Two-Way's text.
+      // Text of period 20 and a word of it with its odd byte far in, where
+      // the plan by rare bytes does not look.
       {periodico(vinte, 90000, em_vinte, {20, 700, 60001, 89200}), em_vinte},
+      // The same with period 80, longer than any the plan breaks: Two-Way's
+      // text.
+      {periodico(oitenta, 90000, em_oitenta, {80, 1000, 60001, 89200}), em_oitenta},
   };
 }
 
@@ -499,14 +506,17 @@ std::vector<Entrega> entregas() {
       {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, true, false},
       // The pair fitted to "abab" takes the word's "bb": never in place.
       {"ab_repeated_and_a_longer_word", q[3].texto, q[3].palavra, false, false},
-      // The word's odd byte lies hundreds of bytes into it, where the pair
-      // does not look; the wide plan breaks period 9 there, so it never
-      // finds a candidate.
-      {"period_9_near_miss", q[5].texto, q[5].palavra, true, false},
-      // Period 20 is past the ones the wide plan breaks: each of its false
-      // candidates costs a compare of hundreds of bytes, and Two-Way takes
-      // the rest.
-      {"period_20_near_miss", q[10].texto, q[10].palavra, true, true},
+      // The word's odd byte lies hundreds of bytes into it, where a pair
+      // of rare bytes would not look. Every pair of the word's bytes before
+      // it is in place at one start in 9 (or, below, 20); the pair fitted
+      // to the text is the two bytes where the word breaks its period (530
+      // and 521; 590 and 570), never in place together.
+      {"period_9_near_miss", q[5].texto, q[5].palavra, false, false},
+      {"period_20_near_miss", q[10].texto, q[10].palavra, false, false},
+      // Period 80, past the periods the wide plan breaks, the same: no
+      // near miss of either text reaches the wide plan, let alone Two-Way
+      // (which the pair with no budget reaches in the Busca tables).
+      {"period_80_near_miss", q[11].texto, q[11].palavra, false, false},
       // Near misses planted at every start where the wide plan's bytes fit:
       // they stop the pair, while the wide plan's false candidates cannot
       // come closer than the periods it breaks, too few to stop it.
@@ -530,8 +540,10 @@ TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
   for (const Entrega &e : entregas()) {
     SCOPED_TRACE(e.nome);
     const std::string_view texto = e.texto;
+    std::vector<uint32_t> falha(e.palavra.size());
     const PlanoPar plano =
-        planeja_par_no_texto(e.palavra, tem_borda(e.palavra), texto.substr(0, 65536));
+        planeja_par_no_texto(e.palavra, tem_borda(e.palavra), texto.substr(0, 65536),
+                             quebra_mais_cara(e.palavra, falha.data()));
     ASSERT_TRUE(tem_amplo(plano));
     const Parcial par = nucleo(GetParam().nivel, texto, plano);
     ASSERT_EQ(par.desistiu != SIZE_MAX, e.par_desiste) << "pair stopped at " << par.desistiu;
@@ -1471,8 +1483,7 @@ class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
 TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
-  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao,
-                               Atalho::sem_lider};
+  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
     uint64_t antes[std::size(rapidos)];

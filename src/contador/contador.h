@@ -76,6 +76,7 @@ private:
   uint64_t folga_;
   std::size_t periodo_;
   bool com_borda_;
+  Quebra quebra_{}; // where the word's costliest near misses break off (par.h)
   PlanoPar plano_{};
   // A word of period at most half its length is counted by the runs of its
   // period where the pair prefilter stops paying (periodico.h).

@@ -89,7 +89,6 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
-
 // What the rest of the text from `desde` holds, added to what was found
 // before it. A prefilter stops at a false candidate, so nothing before
 // `desde` is left to count and no match found so far reaches past it.
@@ -191,29 +190,6 @@ Niveis niveis_para(const Recursos &r) {
           alto == Nivel::avx512 && !r.vbmi2 ? Nivel::avx512_denso : alto};
 }
 
-namespace {
-
-// The word's smallest period: its length less its longest border, the last
-// entry of the failure function of Knuth, Morris and Pratt, which is kept in
-// `falha` (one entry per byte of the word, the caller's). Linear in the word,
-// which may be as long as the command line allows.
-std::size_t periodo_com(std::string_view w, uint32_t *falha) {
-  if (w.size() < 2)
-    return w.size();
-  falha[0] = 0;
-  uint32_t k = 0;
-  for (std::size_t i = 1; i < w.size(); ++i) {
-    while (k > 0 && w[i] != w[k])
-      k = falha[k - 1];
-    if (w[i] == w[k])
-      ++k;
-    falha[i] = k;
-  }
-  return w.size() - falha[w.size() - 1];
-}
-
-} // namespace
-
 PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &host, Nivel nivel,
                                    uint64_t folga)
     : palavra_(palavra), metodo_(palavra.empty()       ? Metodo::caracteres
@@ -238,10 +214,14 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
     preparada_ = false;
     return;
   }
-  periodo_ = periodo_com(palavra, falha);
+  // The word's smallest period is its length less its longest border, the
+  // failure function's last entry. Linear in the word, which may be as
+  // long as the command line allows.
+  quebra_ = quebra_mais_cara(palavra, falha);
+  periodo_ = m - falha[m - 1];
   host.libera(falha);
   com_borda_ = periodo_ < m;
-  plano_ = planeja_par(palavra_, com_borda_);
+  plano_ = planeja_par(palavra_, com_borda_, quebra_);
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
@@ -295,7 +275,8 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
     return plano_do_texto_;
   if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
       ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
-    plano_do_texto_ = planeja_par_no_texto(palavra_, com_borda_, texto.substr(0, amostra_maxima));
+    plano_do_texto_ =
+        planeja_par_no_texto(palavra_, com_borda_, texto.substr(0, amostra_maxima), quebra_);
     ajuste_.store(2, std::memory_order_release);
     return plano_do_texto_;
   }

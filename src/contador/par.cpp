@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 #include "posto.h"
 
@@ -48,20 +49,29 @@ std::size_t segunda(std::string_view palavra, std::size_t primeira, const Rarida
   return melhor;
 }
 
+// The first byte of the word where period d breaks (its length: none).
+std::size_t quebra(std::string_view palavra, std::size_t d) {
+  std::size_t j = d;
+  while (j < palavra.size() && palavra[j] == palavra[j - d])
+    ++j;
+  return j;
+}
+
 // The bytes a long word's wide plan compares (amplo, par.h) after the pair
 // in pos[0..1], maximo_amplo in all (its number, returned). A word of up to
 // that length gives all of its bytes (some twice), so that the plan's mask
 // is exact and no text can make it verify a false candidate. A longer word
 // is compared where text that repeats with a short period cannot match it:
-// for each period d from 1 the first two bytes d apart that differ in the
-// word are taken, since text with period d cannot hold both. That holds for
-// any text, not only periodic: two candidates d apart would need both bytes
-// in one place, so while every d up to D is broken the plan's false
-// candidates lie more than D apart, however the text was made (planted
-// near misses included). Whatever is left is filled with bytes spread over
-// the word. At most 32 periods are tried, each a scan of the word: linear in
-// its length.
-int mais_bytes(std::string_view palavra, std::size_t *pos) {
+// for each period d from 1, two bytes d apart that differ in the word, since
+// text with period d cannot hold both. That holds for any text, not only
+// periodic: two candidates d apart would need both bytes in one place, so
+// while every d up to D is broken the plan's false candidates lie more than
+// D apart, however the text was made (planted near misses included). Bytes
+// already chosen are reused, so 16 bytes break more periods than 7 pairs
+// would. Whatever is left is filled with bytes spread over the word. At most
+// 64 periods are tried, each a scan of the word up to its first break:
+// linear in its length.
+int mais_bytes(std::string_view palavra, std::size_t *pos, const Quebra &pior) {
   const std::size_t m = palavra.size();
   const std::size_t nc = maximo_amplo;
   std::size_t k = 2;
@@ -87,13 +97,43 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
         escolhe(i);
       break;
     }
-  for (std::size_t d = 1; d < m && d <= 32 && k + 2 <= nc; ++d)
-    for (std::size_t j = d; j < m; ++j)
-      if (palavra[j] != palavra[j - d]) {
-        escolhe(j - d);
-        escolhe(j);
-        break;
-      }
+  // The word's costliest break (quebra_mais_cara), whatever its period:
+  // where text of that period is in place, it fails there.
+  if (pior.periodo) {
+    escolhe(pior.onde - pior.periodo);
+    escolhe(pior.onde);
+  }
+  // Then each period from 1 in turn, unless two bytes already chosen break
+  // it: by one more byte next to one chosen where the word has such a pair,
+  // else by the first pair d apart that differ (none: the word itself
+  // repeats with d, and text that does holds it).
+  const auto rompido = [&](std::size_t d) {
+    for (std::size_t a = 0; a < k; ++a)
+      for (std::size_t b = 0; b < k; ++b)
+        if (pos[a] + d == pos[b] && palavra[pos[a]] != palavra[pos[b]])
+          return true;
+    return false;
+  };
+  const auto rompe_com_um = [&](std::size_t d) {
+    for (std::size_t a = 0; a < k; ++a) {
+      const std::size_t i = pos[a];
+      for (const std::size_t j : {i + d, i - d}) // (i - d wraps past m when i < d)
+        if (j < m && palavra[j] != palavra[i]) {
+          escolhe(j);
+          return true;
+        }
+    }
+    return false;
+  };
+  for (std::size_t d = 1; d < m && d <= 64 && k < nc; ++d) {
+    if (rompido(d) || rompe_com_um(d) || k + 2 > nc)
+      continue;
+    const std::size_t j = quebra(palavra, d);
+    if (j < m) {
+      escolhe(j - d);
+      escolhe(j);
+    }
+  }
   // The ends, then halves, quarters, eighths...: once the step is below one
   // byte every position has been offered, and the word has more than nc.
   escolhe(m - 1);
@@ -105,7 +145,10 @@ int mais_bytes(std::string_view palavra, std::size_t *pos) {
   return int(nc);
 }
 
-PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto) {
+// `quebrada`: the pair is instead the two bytes of that break, the rarer
+// first.
+PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto,
+                 const Quebra &quebra_da_palavra, const Quebra &quebrada = {}) {
   PlanoPar p{};
   p.w = reinterpret_cast<const Byte *>(palavra.data());
   p.m = palavra.size();
@@ -113,14 +156,21 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
   // The two rarest bytes first: the kernels (and memchr in the portable one)
   // look at those before the others.
   p.nc = p.exata ? int(p.m) : 2;
-  p.pos[0] = mais_rara(palavra, posto);
-  p.pos[1] = segunda(palavra, p.pos[0], posto);
+  if (quebrada.periodo) {
+    p.pos[0] = quebrada.onde - quebrada.periodo;
+    p.pos[1] = quebrada.onde;
+    if (posto[Byte(palavra[p.pos[1]])] < posto[Byte(palavra[p.pos[0]])])
+      std::swap(p.pos[0], p.pos[1]);
+  } else {
+    p.pos[0] = mais_rara(palavra, posto);
+    p.pos[1] = segunda(palavra, p.pos[0], posto);
+  }
   if (p.exata) {
     for (std::size_t i = 0, k = 2; i < p.m && int(k) < p.nc; ++i)
       if (i != p.pos[0] && i != p.pos[1])
         p.pos[k++] = i;
   } else {
-    p.nc_amplo = mais_bytes(palavra, p.pos);
+    p.nc_amplo = mais_bytes(palavra, p.pos, quebra_da_palavra);
   }
   for (std::size_t k = 0; k < std::size_t(std::max(p.nc, p.nc_amplo)); ++k)
     p.byte[k] = p.w[p.pos[k]];
@@ -157,23 +207,65 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
   return p;
 }
 
+// How many starts of `amostra` have the plan's pair in place.
+std::size_t em_lugar(const PlanoPar &p, std::string_view amostra) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i + p.m <= amostra.size(); ++i)
+    n += Byte(amostra[i + p.pos[0]]) == p.byte[0] && Byte(amostra[i + p.pos[1]]) == p.byte[1];
+  return n;
+}
+
 } // namespace
 
-PlanoPar planeja_par(std::string_view palavra, bool com_borda) {
+Quebra quebra_mais_cara(std::string_view w, uint32_t *falha) {
+  Quebra pior;
+  if (w.empty())
+    return pior;
+  falha[0] = 0;
+  uint32_t k = 0;
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    // w[0, i) repeats with period i - k; a byte that does not breaks it.
+    if (k > 0 && w[i] != w[k]) {
+      const std::size_t periodo = i - k;
+      if (i >= 2 * periodo && (pior.periodo == 0 || i * pior.periodo > pior.onde * periodo))
+        pior = {periodo, i};
+    }
+    while (k > 0 && w[i] != w[k])
+      k = falha[k - 1];
+    if (w[i] == w[k])
+      ++k;
+    falha[i] = k;
+  }
+  return pior;
+}
+
+PlanoPar planeja_par(std::string_view palavra, bool com_borda, const Quebra &quebra) {
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = frequencia.posto[b];
-  return planeja(palavra, com_borda, posto);
+  return planeja(palavra, com_borda, posto, quebra);
 }
 
-PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra) {
+PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra,
+                              const Quebra &quebra) {
   uint32_t contagem[256] = {};
   for (const char c : amostra)
     ++contagem[Byte(c)];
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = uint64_t(contagem[b]) << 8 | frequencia.posto[b];
-  PlanoPar p = planeja(palavra, com_borda, posto);
+  PlanoPar p = planeja(palavra, com_borda, posto, quebra);
+  // Rare bytes need not make a rare pair: in text that repeats with a
+  // period the word keeps for a long stretch, every pair of its bytes from
+  // that stretch is in place at one start in that period, and each start
+  // is a near miss. The two bytes where the word breaks that period cannot
+  // both be in place there. Of the two pairs, the one in place less often
+  // in the sample.
+  if (!p.exata && quebra.periodo) {
+    const PlanoPar q = planeja(palavra, com_borda, posto, quebra, quebra);
+    if (em_lugar(q, amostra) < em_lugar(p, amostra))
+      p = q;
+  }
   // At most once per 4 KiB: a group of blocks that holds it then costs the
   // skipping loop less than the second compare would on every group.
   p.um_basta = uint64_t(contagem[p.byte[0]]) * 4096 <= amostra.size();

@@ -93,15 +93,30 @@ struct Corrida : Achados {
   std::size_t desistiu = SIZE_MAX; // where the prefilter handed over, if it did
 };
 
+// Where a prefix of the word stops repeating with its period: text that
+// repeats with `periodo` matches the word's first `onde` bytes at one start
+// in `periodo`, so a count that verifies such near misses left to right
+// compares onde / periodo bytes for each byte of text. The costliest such
+// break of a word, of those at least two periods in (periodo 0: none), is
+// found with the word's failure function, which this fills in (`falha`:
+// room for one entry per byte of the word).
+struct Quebra {
+  std::size_t periodo = 0;
+  std::size_t onde = 0;
+};
+Quebra quebra_mais_cara(std::string_view palavra, uint32_t *falha);
+
 // The plan for a word of two or more bytes (`com_borda`: whether two of its
-// occurrences can overlap); `palavra` must outlive it.
-PlanoPar planeja_par(std::string_view palavra, bool com_borda);
+// occurrences can overlap; `quebra`: its costliest break, if known, which a
+// long word's wide plan then compares); `palavra` must outlive it.
+PlanoPar planeja_par(std::string_view palavra, bool com_borda, const Quebra &quebra = {});
 // The same, with the bytes ranked by how often they occur in `amostra` (a
 // piece of the text about to be counted), the byte rank breaking ties: where
 // the text is not the prose the rank assumes, its own counts pick bytes that
 // are rare in it. Any plan counts the same; only the number of false
 // candidates differs.
-PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra);
+PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra,
+                              const Quebra &quebra = {});
 
 // The plan, pointed at the text a kernel is about to scan.
 inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {
