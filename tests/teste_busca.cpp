@@ -581,11 +581,15 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, Entregas, testing::ValuesIn(todos_os_niveis
 // greedy scan, and every level against the portable one.
 // Among them strides of every kind the kernels tell apart: runs of one byte
 // with a stride of 2, 4 or 8 (a power of two) and of 3; longer periods with
-// strides of 4, 6, 9, 10 and 14 (the longest an exact word has:
-// "abcdefga"); and a word longer than the exact compare.
+// strides of 4, 6, 8, 9, 10, 12 and 14 (the longest an exact word has:
+// "abcdefga"), among them every period and stride that dense blocks count
+// by phase (par.h, bloco_cadeias: period 2 with strides 4, 6 and 8, 3 with
+// 6, 4 with 8); and a word longer than the exact compare.
 const std::string_view palavras_com_borda[] = {
-    "aa",   "aaa",   "aba",   "abab",   "  ",       "    ",   "--",      "==",       "00",
-    "\t\t", "aabaa", "abaab", "abaaba", "aaaaaaaa", "e de e", "abcabca", "abcdefga", "abcabcabcab"};
+    "aa",      "aaa",     "aba",      "abab",        "  ",       "    ",   "--",
+    "==",      "00",      "\t\t",     "aabaa",       "abaab",    "abaaba", "aaaaaaaa",
+    "e de e",  "abcabca", "abcdefga", "abcabcabcab", "\r\n\r\n", "-=-=",   "ababa",
+    "abababa", "abcab",   "abcda",    "abcdefab"};
 
 // The word's smallest period, by the definition: the least d with
 // w[i] = w[i + d] wherever both exist.
@@ -1035,10 +1039,36 @@ std::vector<Visto> vistos() {
   for (const std::string_view w : {"aa", "  ", "    ", "aaa", "aaaaaaaa"})
     v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, vetorial});
-  for (const std::string_view w : {"aba", "abab", "abaab", "e de e", "abcdefga"})
+  // Those of a longer period with a stride of at most eight take it at
+  // every vector level (counted by phase, below), the others where the
+  // level slides.
+  for (const std::string_view w : {"aba", "abab", "abaab"})
+    v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
+                 corridas_de(w, 200000), std::string(w), true, true, vetorial});
+  for (const std::string_view w : {"e de e", "abcdefga"})
     v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, desliza_em});
   v.push_back({"scattered_aa", Atalho::passo_periodico, letras, "aa", true, false, vetorial});
+  // Dense blocks of a word of a longer period go by phase at every level,
+  // whether its matches chain ("abab" and "abaab" in runs, CRLF line ends
+  // with blank lines among them) or stand apart ("aba" in "aabaab...");
+  // not a word of one repeated byte, nor one whose stride is past eight,
+  // nor sparse matches.
+  std::string crlf;
+  while (crlf.size() < 200000)
+    crlf += aleatorio(gerador, "abc ", gerador() % 3) + (gerador() % 3 ? "\r\n" : "\r\n\r\n");
+  for (const std::string_view w : {"abab", "abaab", "ababa", "abcda"})
+    v.push_back({"phases_of_\"" + std::string(w) + "\"", Atalho::cadeias_em_fase,
+                 corridas_de(w, 200000), std::string(w), false, true, sempre});
+  v.push_back(
+      {"aba_in_aab", Atalho::cadeias_em_fase, repete("aab", 70000), "aba", false, true, sempre});
+  v.push_back({"blank_crlf_lines", Atalho::cadeias_em_fase, crlf, "\r\n\r\n", false, true, sempre});
+  v.push_back({"phases_not_for_one_byte", Atalho::cadeias_em_fase, corridas_de("aa", 200000), "aa",
+               false, false, sempre});
+  v.push_back({"phases_not_past_eight", Atalho::cadeias_em_fase, corridas_de("e de e", 200000),
+               "e de e", false, false, sempre});
+  v.push_back(
+      {"phases_not_for_sparse", Atalho::cadeias_em_fase, letras, "-+-", false, false, sempre});
   // (A word of three bytes or more, whose plan is fitted to the text's own
   // counts: those say whether its rarest byte is rare enough.)
   v.push_back({"rare_first_byte", Atalho::salto_um_byte, raro, "quixo", false, true, vetorial});

@@ -376,6 +376,122 @@ inline void sai_soltas(Corrida &r, const Soltas &s) {
     r.proximo = s.proximo;
 }
 
+// The same for a word of a longer period whose chains never meet ("aba",
+// "abab", "\r\n\r\n", "-=-="), with a stride of at most eight. A chain
+// here is a run of candidates p apart, so the block's own mask is first
+// filled between neighbours (the one before the block's first p starts lies
+// in the block before, whose mask is kept), making every chain a run of set
+// bits; then as bloco_soltas. What one block waits for from the one before
+// is only the phase of a chain that crosses into it, and the period and
+// stride are constants (P, S), so a block costs a few dozen plain
+// operations with no branch but one: consome_soltas, with both read from
+// the plan, spent about three times that. A fill bit is never p-aligned
+// with its run's start, so it is never chosen.
+struct Cadeias {
+  std::size_t fase = 0;  // where the crossing chain's next match is, from the block's start
+  uint64_t anterior = 0; // the candidates of the block before
+  int64_t total = 0;
+  std::size_t proximo = 0; // where the last match counted here ends (0: none)
+};
+
+// The stride of a word of NC bytes and period P: the least multiple of P
+// not under NC.
+constexpr unsigned passo_de(int nc, unsigned periodo) {
+  return (unsigned(nc) + periodo - 1) / periodo * periodo;
+}
+
+// Whether a word's dense blocks go by bloco_cadeias.
+inline bool por_cadeias(const PlanoPar &p) {
+  return p.exata && p.cadeias_soltas && p.periodo > 1 && p.passo <= maximo_exata;
+}
+
+// The state to go on from block `base` with, after every start before it
+// was counted into `r`; `anterior` is the mask of the block before `base`
+// (0 if none). A chain that crosses into the block had its last match
+// counted, and the next lies passo on.
+inline Cadeias entra_cadeias(const PlanoPar &p, const Corrida &r, uint64_t anterior,
+                             std::size_t base) {
+  Cadeias c;
+  c.anterior = anterior;
+  const std::size_t seguinte = r.proximo - p.m + p.passo;
+  if (r.proximo >= p.m && seguinte >= base && seguinte < base + p.passo)
+    c.fase = seguinte - base;
+  return c;
+}
+
+template <unsigned P, unsigned S>
+[[gnu::always_inline]] inline void bloco_cadeias(const PlanoPar &p, Cadeias &c, uint64_t mascara,
+                                                 std::size_t base) {
+  static_assert(P >= 2 && S <= maximo_exata && S % P == 0);
+  // Candidates with one P before them (in the block before, for the first
+  // P starts).
+  const uint64_t ligados = mascara & ((mascara << P) | (c.anterior >> (64 - P)));
+  c.anterior = mascara;
+  constexpr uint64_t marcos = [] {
+    uint64_t m = 0;
+    for (unsigned k = 0; k < 64; k += S)
+      m |= uint64_t(1) << k;
+    return m;
+  }();
+  std::size_t fase = 0;
+  uint64_t escolhidos, inicios;
+  if (ligados == 0) {
+    // No chain of two (the usual case in prose, and "aba" in "aabaab..."):
+    // every candidate is a match, each a chain of its own.
+    escolhidos = mascara;
+    inicios = mascara & ~uint64_t(1);
+  } else if (ligados == mascara) {
+    // One chain through the block from the one before ("abab..."): its
+    // matches are the marks at its phase.
+    fase = c.fase;
+    escolhidos = mascara & (marcos << fase);
+    inicios = 0;
+  } else {
+    uint64_t cheio = mascara;
+    for (unsigned q = 1; q < P; ++q)
+      cheio |= ligados >> q;
+    // The run at bit 0 is the crossing chain when one crosses; otherwise a
+    // chain that starts there, at phase 0.
+    if (ligados & ((uint64_t(1) << P) - 1))
+      fase = c.fase;
+    const uint64_t primeira = cheio & ~(cheio + 1);
+    const uint64_t resto = cheio ^ primeira;
+    inicios = resto & ~(resto << 1);
+    if constexpr ((S & (S - 1)) == 0) {
+      // As in bloco_soltas: the runs sorted by the low bits of their starts.
+      constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+      uint64_t fora = 0;
+      for (unsigned j = 0; (1u << j) < S; ++j) {
+        const uint64_t com = ((resto + (inicios & com_bit[j])) ^ resto) & resto;
+        fora |= (com | (primeira & -uint64_t(fase >> j & 1))) ^ com_bit[j];
+      }
+      escolhidos = mascara & ~fora;
+    } else {
+      uint64_t novas = 0;
+      for (unsigned t = 0; t < S; ++t)
+        novas |= ((resto + (inicios & (marcos << t))) ^ resto) & (marcos << t);
+      escolhidos = (primeira & (marcos << fase)) | (novas & resto);
+    }
+  }
+  c.total += __builtin_popcountll(escolhidos);
+  if (escolhidos)
+    c.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+  // The phase of the next block's crossing chain, if one crosses: that of
+  // the block's last run, which is the run at bit 0 moved on by 64 when no
+  // other starts after it, else the last one to start, from its length.
+  constexpr std::size_t resto_64 = (S - 64 % S) % S;
+  const std::size_t seguindo = (fase + resto_64) % S;
+  const std::size_t comprimento = std::size_t(__builtin_clzll(inicios | 1)) + 1;
+  c.fase = inicios ? (S - comprimento % S) % S : seguindo;
+}
+
+// What a stretch counted with bloco_cadeias adds to the count.
+inline void sai_cadeias(Corrida &r, const Cadeias &c) {
+  r.total += c.total;
+  if (c.proximo)
+    r.proximo = c.proximo;
+}
+
 // Consumes the candidates of the 64 starts from `base` (bit k = start
 // base+k), leftmost first. (Forced inline, with the helpers above: a copy
 // out of line would be the one built for the baseline target, with no

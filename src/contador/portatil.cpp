@@ -130,12 +130,61 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
 constexpr std::size_t janela_densa = 256;
 constexpr std::size_t blocos_trecho = 16;
 
+// em_blocos for a word of a longer period whose chains never meet
+// (por_cadeias, par.h): each block by bloco_cadeias, which is told the
+// candidates among the P starts before `c`.
+template <unsigned P, unsigned S>
+std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std::size_t c) {
+  uint64_t anterior = 0;
+  for (std::size_t k = 1; k <= P && k <= c; ++k)
+    if (casa(p, c - k))
+      anterior |= uint64_t(1) << (64 - k);
+  Cadeias e = entra_cadeias(p, r, anterior, c);
+  for (;;) {
+    const int64_t antes = e.total;
+    std::size_t blocos = 0;
+    for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64)
+      bloco_cadeias<P, S>(p, e, mascara_swar(p, s, c), c);
+    if (blocos < blocos_trecho || 4 * std::size_t(e.total - antes) < (1 + s.distintos) * blocos)
+      break;
+  }
+  sai_cadeias(r, e);
+  return c;
+}
+
 // Counts dense blocks of 64 starts from `c`, a stretch at a time, while
 // they pay; returns where it stopped. (Out of line: the sparse loop, which
 // prose spends its time in, keeps its registers to itself.)
 [[gnu::noinline]] std::size_t em_blocos(const PlanoPar &p, const Swar &s, Corrida &r,
                                         std::size_t c) {
   [[maybe_unused]] const std::size_t desde = c;
+  if (por_cadeias(p)) {
+    // (The period and stride made constants: the pairs an exact word can
+    // have with a stride of at most eight.)
+    const std::size_t comeco = c;
+    switch (p.periodo * 16 + p.passo) {
+    case 2 * 16 + 4:
+      c = em_blocos_cadeias<2, 4>(p, s, r, c);
+      break;
+    case 2 * 16 + 6:
+      c = em_blocos_cadeias<2, 6>(p, s, r, c);
+      break;
+    case 2 * 16 + 8:
+      c = em_blocos_cadeias<2, 8>(p, s, r, c);
+      break;
+    case 3 * 16 + 6:
+      c = em_blocos_cadeias<3, 6>(p, s, r, c);
+      break;
+    case 4 * 16 + 8:
+      c = em_blocos_cadeias<4, 8>(p, s, r, c);
+      break;
+    }
+    if (c != comeco) {
+      QUORVEX_PASSOU(Atalho::cadeias_em_fase, c - desde);
+      QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
+      return c;
+    }
+  }
   for (;;) {
     // The matches a stretch finds measure its density: with no popcount
     // instruction in the baseline of most ports, counting the mask's bits

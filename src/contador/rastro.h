@@ -20,6 +20,7 @@ enum class Atalho : unsigned {
   juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
   swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
   corrida_do_periodo,    // periodic words: bytes of runs counted by stride
+  cadeias_em_fase,       // bordered words of a longer period: bytes of dense blocks by phase
   quantos
 };
 
