@@ -1452,8 +1452,9 @@ TEST_P(Caracteres, FormsWhereTheQuickTestResumesAfterLongStretches) {
             const std::size_t deslocamento = fim % 7;
             std::copy(depois.begin(), depois.end(), buffer.begin() + deslocamento + antes.size());
             std::copy(antes.begin(), antes.end(), buffer.begin() + deslocamento);
-            ASSERT_EQ(GetParam().conta({buffer.data() + deslocamento, antes.size() + depois.size()}),
-                      caracteres_antes + caracteres_pela_tabela(depois));
+            ASSERT_EQ(
+                GetParam().conta({buffer.data() + deslocamento, antes.size() + depois.size()}),
+                caracteres_antes + caracteres_pela_tabela(depois));
           }
   }
 }
@@ -1481,9 +1482,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todo
                          nome_do_caso<NivelNomeado>);
 
 // Each quick test of the character count is taken on the text it exists
-// for, at every level: ASCII and two-byte prose pass the run test, Windows-1252
-// prose (accented letters C0..FF, no continuations) the no-continuation test,
-// runs of 80..BF the no-lead test, and random bytes none of them. A quick
+// for, at every level: ASCII, two- and three-byte prose pass the run test,
+// Windows-1252 prose (accented letters C0..FF, no continuation after any)
+// the test that no lead opens a sequence, runs of 80..BF that same test with
+// no lead at all, and random bytes none of them. A quick
 // test that silently stopped being taken would only make the count slower;
 // here it fails. (Units: the run test counts bytes, the others blocks.)
 struct TextoDeCaminho {
@@ -1516,11 +1518,15 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           // Windows-1252 prose with ordinals and guillemets (80..BF bytes that
           // follow no lead): every block has continuations, but no lead opens
           // a sequence.
-          {"windows_1252_with_ordinals", repete("o 1\xBA lugar, \xAB" "a\xE7\xE3o\xBB e 2\xAA vez ", 2000),
+          {"windows_1252_with_ordinals",
+           repete("o 1\xBA lugar, \xAB"
+                  "a\xE7\xE3o\xBB e 2\xAA vez ",
+                  2000),
            Atalho::sem_continuacao},
           // ASCII with a stray lead in every block: its blocks go the same
           // way as Windows-1252 prose, not the run test's.
-          {"ascii_with_a_stray_byte_in_each_block", repete(std::string(40, 'a') + "\xE9" + std::string(23, 'b'), 1000),
+          {"ascii_with_a_stray_byte_in_each_block",
+           repete(std::string(40, 'a') + "\xE9" + std::string(23, 'b'), 1000),
            Atalho::sem_continuacao}};
 }
 
