@@ -4,7 +4,8 @@
 // text (its first bytes choose the background, whether a three-byte
 // character opens it, and where the rest lands), so that short inputs reach
 // the boundaries the vector kernels have: blocks, runs of the quick test and
-// the stretch after a failed run, up to 10 KiB in.
+// the stretch after a failed run, up to 10 KiB in, or a few such places
+// up to 192 KiB in.
 #include <cstdlib>
 #include <string>
 
@@ -48,7 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   static const std::string_view fundos[] = {"a", "\xC3\xA7", "\xE4\xB8\xAD", "a\xE9"};
   const std::string_view fundo = fundos[dados[0] % std::size(fundos)];
   const bool abre = dados[0] & 0x80;
-  const std::size_t onde = (std::size_t(dados[1]) << 8 | dados[2]) % (10 * 1024);
+  // With the 0x40 bit of the first byte, far further in (up to 192 KiB):
+  // text that keeps failing the quick test (the last background) is counted
+  // in ever longer stretches, and the test resumes at 24, 56, 120 and 184 KiB.
+  const std::size_t onde = dados[0] & 0x40 ? (std::size_t(dados[1]) << 8 | dados[2]) * 3
+                                           : (std::size_t(dados[1]) << 8 | dados[2]) % (10 * 1024);
   std::string texto = abre ? "\xE2\x82\xAC" : "";
   while (texto.size() < onde)
     texto += fundo;

@@ -1458,6 +1458,49 @@ TEST_P(Caracteres, FormsAroundEveryBoundary) {
           }
 }
 
+// Text that keeps failing the quick test (Windows-1252 prose) is counted
+// in ever longer stretches before the test is tried again: at 8, 24 and
+// 56 KiB, then every 64 KiB. Each form ending a few bytes either side of the
+// first resumption after two failures and one after the longest stretch,
+// and either side of the end of the run that starts there, in ASCII, two-
+// and three-byte text, and in three-byte text that turns to two-byte prose
+// (the run test drops its three-byte class there). Every level against the
+// rule; the Windows-1252 part ends in ASCII, so its count adds.
+TEST_P(Caracteres, FormsWhereTheQuickTestResumesAfterLongStretches) {
+  const std::string cp1252 = repete("a\xE7\xE3o ", 38000);
+  const std::string ascii(3000, 'a');
+  const std::string dois = repete("\xC3\xA7", 1500);
+  const std::string tres = repete("\xE4\xB8\xAD", 1000);
+  const std::string tres_e_dois = repete("\xE4\xB8\xAD", 400) + repete("p\xC3\xA3o ", 400);
+  std::vector<char> buffer(cp1252.size() + 8192);
+  for (const std::size_t retomada : {24576, 188416}) {
+    // The valid text starts a little before the run; a sequence crossing
+    // into the run must be taken as the careful count left it.
+    const std::size_t inicio_valido = retomada - 100;
+    const std::string antes = cp1252.substr(0, inicio_valido);
+    ASSERT_LT(static_cast<unsigned char>(antes.back()), 0x80);
+    const int64_t caracteres_antes = caracteres_pela_tabela(antes);
+    for (const std::string_view forma : formas)
+      for (const std::string *fundo : {&ascii, &dois, &tres, &tres_e_dois})
+        for (const std::size_t fronteira : {retomada, retomada + 1024})
+          for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
+            const std::size_t meio = fim - forma.size() - inicio_valido;
+            const std::string depois =
+                fundo->substr(0, meio) + std::string(forma) + fundo->substr(0, 2100);
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(std::string(forma)) << " ending at " << fim);
+            // (One buffer for every case: a fresh one this size is mapped and
+            // unmapped each time.)
+            const std::size_t deslocamento = fim % 7;
+            std::copy(depois.begin(), depois.end(), buffer.begin() + deslocamento + antes.size());
+            std::copy(antes.begin(), antes.end(), buffer.begin() + deslocamento);
+            ASSERT_EQ(
+                GetParam().conta({buffer.data() + deslocamento, antes.size() + depois.size()}),
+                caracteres_antes + caracteres_pela_tabela(depois));
+          }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores()),
                          nome_do_caso<Contador>);
 
@@ -1481,9 +1524,10 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todo
                          nome_do_caso<NivelNomeado>);
 
 // Each quick test of the character count is taken on the text it exists
-// for, at every level: ASCII and two-byte prose pass the run test, Windows-1252
-// prose (accented letters C0..FF, no continuations) the no-continuation test,
-// runs of 80..BF the no-lead test, and random bytes none of them. A quick
+// for, at every level: ASCII, two- and three-byte prose pass the run test,
+// Windows-1252 prose (accented letters C0..FF, no continuation after any)
+// the test that no lead opens a sequence, runs of 80..BF that same test with
+// no lead at all, and random bytes none of them. A quick
 // test that silently stopped being taken would only make the count slower;
 // here it fails. (Units: the run test counts bytes, the others blocks.)
 struct TextoDeCaminho {
@@ -1505,7 +1549,27 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           {"windows_1252_prose", repete("p\xE3o e a\xE7\xE3o \xE0 noite, ", 3200),
            Atalho::sem_continuacao},
           {"continuations", continuacoes, Atalho::sem_lider},
-          {"random_bytes", aleatorios, Atalho::quantos}};
+          {"random_bytes", aleatorios, Atalho::quantos},
+          // Three-byte text (CJK ideographs and fullwidth punctuation, whose
+          // leads E4..E9 and EF take any continuation) passes the run test.
+          {"cjk_prose",
+           repete("\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
+                  "\xE3\x81\x8B\xE3\x81\xAA\xE3\x80\x82",
+                  2000),
+           Atalho::utf8_rapido},
+          // Windows-1252 prose with ordinals and guillemets (80..BF bytes that
+          // follow no lead): every block has continuations, but no lead opens
+          // a sequence.
+          {"windows_1252_with_ordinals",
+           repete("o 1\xBA lugar, \xAB"
+                  "a\xE7\xE3o\xBB e 2\xAA vez ",
+                  2000),
+           Atalho::sem_continuacao},
+          // ASCII with a stray lead in every block: its blocks go the same
+          // way as Windows-1252 prose, not the run test's.
+          {"ascii_with_a_stray_byte_in_each_block",
+           repete(std::string(40, 'a') + "\xE9" + std::string(23, 'b'), 1000),
+           Atalho::sem_continuacao}};
 }
 
 class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};

@@ -57,6 +57,7 @@ template <unsigned de, unsigned ate> inline uint64_t alta(const Bloco &b) {
 inline uint64_t altos(const Bloco &b) { return alta<0x00, 0x7F>(b); }
 inline uint64_t continuacoes(const Bloco &b) { return alta<0x00, 0x3F>(b); }
 inline uint64_t lideres2(const Bloco &b) { return alta<0x42, 0x5F>(b); }
+inline uint64_t lideres3(const Bloco &b) { return alta<0x61, 0x6F>(b) & ~alta<0x6D, 0x6D>(b); }
 
 inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_lider(p, lideres); }
 

@@ -15,8 +15,8 @@ enum class Atalho : unsigned {
   comparacao_deslizante, // dense exact words: bytes compared by sliding
   passo_periodico,       // bordered words: matches counted by stride in a run
   utf8_rapido,           // characters: bytes passed by the quick UTF-8 test
-  sem_continuacao,       // characters: blocks with no continuation byte
-  sem_lider,             // characters: blocks with no byte C0..FF
+  sem_continuacao,       // characters: blocks whose leads C0..FF open nothing
+  sem_lider,             // characters: blocks with no byte C0..FF at all
   juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
   swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
   corrida_do_periodo,    // periodic words: bytes of runs counted by stride

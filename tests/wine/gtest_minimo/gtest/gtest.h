@@ -264,5 +264,6 @@ inline int RunAllTests() {
 
 #define EXPECT_EQ(a, b) QUORVEX_CONFERE(::testing::interno::compara((a), (b), #a, #b), )
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
+#define ASSERT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), return)
 #define EXPECT_GE(a, b) QUORVEX_CONFERE(::testing::interno::ao_menos((a), (b), #a, #b), )
 #define ASSERT_TRUE(v) QUORVEX_CONFERE(::testing::interno::verdade(bool(v), #v), return)
