@@ -89,7 +89,6 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
-
 // What the rest of the text from `desde` holds, added to what was found
 // before it. A prefilter stops at a false candidate, so nothing before
 // `desde` is left to count and no match found so far reaches past it.
@@ -259,7 +258,7 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   // first: their kernel compares the text with itself, a glitch every few
   // bytes of prose, and took three times the pair's user time on prose
   // without the word.
-  periodica_primeiro_ = periodica_ && periodo_ == 1 && m > maximo_exata;
+  periodica_primeiro_ = periodica_ && periodo_ == 1;
   fatoracao_ = fatora(palavra_);
 }
 

@@ -20,6 +20,7 @@ enum class Atalho : unsigned {
   juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
   swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
   corrida_do_periodo,    // periodic words: bytes of runs counted by stride
+  byte_repetido,         // words of one repeated byte: matches counted by block masks
   quantos
 };
 
