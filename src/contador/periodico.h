@@ -45,10 +45,13 @@ using Byte = unsigned char;
 // No loop per run, no division, and the blocks depend on each other only
 // through the carried length where a run fills a block.
 struct Repetido {
-  // For m <= 64: x / m and x % m for x < 128 (the carried length plus the
-  // block's leading run, or the block's trailing run alone).
-  uint8_t divide[128];
-  uint8_t resto[128];
+  // For m <= 64, by the carried length f: the bits of a block where a run
+  // coming in with f bytes has a match end (bit k where m divides f + k + 1),
+  // and that run's length modulo m after a whole block of it; and x % m
+  // for x <= 64 (a block's trailing run).
+  uint64_t marcos[64];
+  uint8_t apos_bloco[64];
+  uint8_t resto[65];
 };
 
 // The word as the periodic kernels see it, planned once per word.
@@ -103,10 +106,14 @@ inline PlanoPeriodico planeja_periodico(std::string_view palavra, std::size_t p)
   r.minimo = r.m - p;
   if (p == 1) {
     Repetido &e = r.repetido;
-    for (std::size_t x = 0; x < 128 && r.m <= 64; ++x) {
-      e.divide[x] = uint8_t(x / r.m);
-      e.resto[x] = uint8_t(x % r.m);
+    for (std::size_t f = 0; f < 64 && r.m <= 64; ++f) {
+      e.marcos[f] = 0;
+      for (std::size_t k = 0; k < 64; ++k)
+        e.marcos[f] |= uint64_t((f + k + 1) % r.m == 0) << k;
+      e.apos_bloco[f] = uint8_t((f + 64) % r.m);
     }
+    for (std::size_t x = 0; x <= 64 && r.m <= 64; ++x)
+      e.resto[x] = uint8_t(x % r.m);
   }
   return r;
 }
@@ -251,14 +258,21 @@ template <unsigned M>
                                                   uint64_t b, std::size_t base) {
   const std::size_t m = M ? M : q.m;
   const Repetido &e = q.repetido;
-  // The run at the block's start, with the part of it in the blocks before.
-  const unsigned primeira = unsigned(std::countr_one(b)); // (64: the block is all the byte)
-  const std::size_t x = s.fase + primeira;
-  const std::size_t ate = M ? x / M : m <= 64 ? e.divide[x] : x >= m;
-  const std::size_t sobra = M ? x % M : m <= 64 ? e.resto[x] : x - ate * m;
-  s.total += int64_t(ate);
-  // Where matches end: the first run's last one lies `sobra` before its end.
-  uint64_t fins = uint64_t(ate != 0) << ((primeira - 1 - sobra) & 63);
+  // The run at the block's start, with the part of it in the blocks before:
+  // where m <= 64, its match ends are the plan's marks for the length it
+  // came in with; past that, it holds one at most, found by arithmetic.
+  const uint64_t primeira = b & ~(b + 1);
+  uint64_t fins;
+  std::size_t fase_cheia;
+  if (m <= 64) {
+    fins = primeira & e.marcos[s.fase];
+    fase_cheia = e.apos_bloco[s.fase];
+  } else {
+    const std::size_t x = s.fase + std::size_t(std::popcount(primeira));
+    const bool uma = x >= m; // (x < 2m)
+    fins = uint64_t(uma) << ((m - 1 - s.fase) & 63);
+    fase_cheia = x - uma * m;
+  }
   if (m < 64) {
     // The runs that begin in the block, the first one cleared: a bit at
     // every byte with m of its run up to it, and of those, every m-th from
@@ -293,16 +307,16 @@ template <unsigned M>
         inteiros &= inteiros << passo;
       }
     }
-    s.total += std::popcount(achados);
     fins |= achados;
   }
+  s.total += std::popcount(fins);
   const std::size_t fim = base + 64 - std::size_t(std::countl_zero(fins | 1));
   s.proximo = fins ? fim : s.proximo;
   // The run that reaches the next block: the whole of the first one, with
   // what it carried, or the block's last run.
   const unsigned ultima = unsigned(std::countl_one(b));
   const std::size_t resto_ultima = M ? ultima % M : m <= 64 ? e.resto[ultima] : ultima;
-  s.fase = primeira == 64 ? sobra : resto_ultima;
+  s.fase = b == ~uint64_t(0) ? fase_cheia : resto_ultima;
 }
 
 // The block at `base`, restricted to the starts from `desde` on: bytes
