@@ -60,6 +60,14 @@ gera_se_falta "$corridas" corridas "$tamanho"
 gera_se_falta "$aab" periodo "$tamanho" aab
 gera_se_falta "$abc" periodo "$tamanho" ab 65536 c
 gera_se_falta "$fim_de_parte" fim_de_parte "$tamanho" "$passo"
+# Words of one repeated byte where users count them: separator lines of 40
+# to 80 dashes in prose, zero-padded numbers, tab-indented lines.
+separado=$dados/separado-$tamanho.txt
+zeros=$dados/zeros-$tamanho.txt
+tabs=$dados/tabs-$tamanho.txt
+gera_se_falta "$separado" separado "$tamanho"
+gera_se_falta "$zeros" zeros "$tamanho"
+gera_se_falta "$tabs" tabs "$tamanho"
 # The empty word on text that is not UTF-8, or only nearly: Windows-1252
 # prose, random bytes, all 0x80, ASCII with a stray byte every 64 bytes and
 # every KiB.
@@ -170,6 +178,13 @@ for prefixo in "" "taskset -c 0"; do
   PREFIXO=$prefixo mede "aba in aab...$nucleos" "$aab" aba cat
   PREFIXO=$prefixo mede "aba in ab..., c per 64 KiB$nucleos" "$abc" aba cat
   PREFIXO=$prefixo mede "aa, b before each part end$nucleos" "$fim_de_parte" aa cat
+  # Words of one repeated byte.
+  cat "$separado" "$zeros" "$tabs" >/dev/null
+  PREFIXO=$prefixo mede "two dashes, prose with separator lines$nucleos" "$separado" "--" cat
+  PREFIXO=$prefixo mede "40 dashes, prose with separator lines$nucleos" "$separado" \
+    "$(printf -- '-%.0s' $(seq 40))" cat
+  PREFIXO=$prefixo mede "0000 in zero-padded numbers$nucleos" "$zeros" 0000 cat
+  PREFIXO=$prefixo mede "two tabs, tab-indented text$nucleos" "$tabs" "$(printf '\t\t')" cat
 done
 # Near misses made for the wide plan: its compared bytes planted in random
 # "a"/"b" as densely as they fit, for a word it verifies (21 bytes) and a

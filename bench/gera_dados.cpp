@@ -5,6 +5,11 @@
 //   gera_dados recuado BYTES indented source text: lines indented by four
 //                            spaces a level, single spaces between tokens
 //   gera_dados corridas BYTES runs of 1 to 60 "a", each ended by a "b"
+//   gera_dados separado BYTES  the Portuguese text with a line of 40 to 80
+//                            dashes every 20 to 40 lines
+//   gera_dados zeros BYTES   zero-padded 10-digit numbers, 8 to a line
+//   gera_dados tabs BYTES    Portuguese words in lines indented by one tab
+//                            a level, 0 to 6 levels
 //   gera_dados periodo BYTES P [K C]  P repeated, with byte C in place of
 //                            every K-th byte (a glitch in periodic text)
 //   gera_dados fim_de_parte BYTES K  only "a", but a "b" two bytes before
@@ -141,6 +146,41 @@ int main(int argc, char **argv) {
   }
   if (std::strcmp(argv[1], "corridas") == 0)
     return ate_o_fim([&] { return std::string(1 + sorteia(60), 'a') + "b"; });
+  if (std::strcmp(argv[1], "separado") == 0) {
+    TextoPortugues texto;
+    uint64_t linhas = 0, ate_separador = 20 + sorteia(21);
+    return ate_o_fim([&] {
+      std::string w = texto.proxima();
+      if (!w.empty() && w.back() == '\n' && ++linhas == ate_separador) {
+        w += std::string(40 + sorteia(41), '-') + "\n";
+        linhas = 0;
+        ate_separador = 20 + sorteia(21);
+      }
+      return w;
+    });
+  }
+  if (std::strcmp(argv[1], "zeros") == 0) {
+    uint64_t k = 0;
+    return ate_o_fim([&] {
+      std::string n = std::to_string(sorteia(100000));
+      return std::string(10 - n.size(), '0') + n + (++k % 8 ? " " : "\n");
+    });
+  }
+  if (std::strcmp(argv[1], "tabs") == 0) {
+    TextoPortugues texto;
+    uint64_t nivel = 0;
+    return ate_o_fim([&] {
+      nivel = sorteia(4) == 0 ? sorteia(7) : nivel;
+      std::string linha(nivel, '\t');
+      for (uint64_t k = 0, n = 1 + sorteia(8); k < n; ++k) {
+        std::string w = texto.proxima();
+        while (!w.empty() && (w.back() == ' ' || w.back() == '\n'))
+          w.pop_back();
+        linha += (k ? " " : "") + w;
+      }
+      return linha + "\n";
+    });
+  }
   if (std::strcmp(argv[1], "periodo") == 0 && argc > 3) {
     const std::string p = argv[3];
     const uint64_t k = argc > 5 ? std::strtoull(argv[4], nullptr, 10) : 0;

@@ -972,6 +972,85 @@ TEST_P(Periodicas, TheFrontHandsOverAndCountsExactly) {
   }
 }
 
+// A word of one repeated byte c^m, by its rule: in each maximal run of c,
+// floor(length / m) matches, the last ending floor(length / m) * m bytes
+// after the run's start; counting from `desde`, the bytes before it are no
+// part of any run.
+Achados soma_das_corridas(std::string_view texto, char c, std::size_t m, std::size_t desde) {
+  Achados a{0, desde};
+  for (std::size_t i = desde; i < texto.size();) {
+    std::size_t j = i;
+    while (j < texto.size() && texto[j] == c)
+      ++j;
+    if (j - i >= m) {
+      a.total += int64_t((j - i) / m);
+      a.proximo = i + (j - i) / m * m;
+    }
+    i = j > i ? j : i + 1;
+  }
+  return a;
+}
+
+// Words of one repeated byte of every length the kernels tell apart (built
+// for one length, m a power of two, m past the 64-byte block, m spanning
+// several blocks), over runs of every length up to 3m + 2 starting at every
+// offset across a block's end, followed by a shorter run, with the text
+// ending right after a run or not; runs filling whole blocks and crossing
+// many; random runs; each counted from a few places on, at this level and
+// the portable one, against the sum over the runs.
+TEST_P(Periodicas, OneRepeatedByteAgainstTheSumOverItsRuns) {
+  const Nivel nivel = GetParam().nivel;
+  std::mt19937_64 gerador(64);
+  for (const std::size_t m : {2, 3, 4, 5, 6, 7, 8, 9, 12, 16, 17, 40, 63, 64, 65, 130}) {
+    const std::string w(m, '-');
+    const PlanoPeriodico plano = planeja_periodico(w, 1);
+    std::vector<std::string> textos;
+    for (std::size_t r = 0; r <= 3 * m + 2; ++r)
+      for (std::size_t inicio = 0; inicio < 70; ++inicio) {
+        std::string t = std::string(inicio, 'x') + std::string(r, '-');
+        if ((r + inicio) % 2)
+          t.append("x").append((r * 7 + inicio) % (2 * m + 1), '-').append("-x-");
+        textos.push_back(t);
+      }
+    for (const std::size_t blocos : {1, 2, 3, 7})
+      for (const std::size_t antes : {0, 1, 63})
+        for (const int delta : {-1, 0, 1}) {
+          const std::string corrida(64 * blocos + delta, '-');
+          textos.push_back(std::string(antes, 'x') + corrida);
+          textos.push_back(std::string(antes, 'x') + corrida + "x" + corrida + "xx");
+        }
+    std::string aleatorias;
+    while (aleatorias.size() < 30000) {
+      aleatorias.append(gerador() % (3 * m + 200), '-');
+      aleatorias += 'x';
+      if (gerador() % 4 == 0)
+        aleatorias += char('-' + gerador() % 3); // now and then a dash, or a run of one
+    }
+    textos.push_back(aleatorias);
+    for (const std::string &t : textos)
+      for (const std::size_t desde : {std::size_t(0), std::size_t(1), m - 1, t.size() / 3}) {
+        if (desde > t.size())
+          continue;
+        SCOPED_TRACE("word of " + std::to_string(m) + " dashes, text of " +
+                     std::to_string(t.size()) + ": \"" + t.substr(0, 200) + "\", counting from " +
+                     std::to_string(desde));
+        const Achados esperado = soma_das_corridas(t, '-', m, desde);
+        const Copia copia(t, desde % 5);
+        const Achados a = nucleo_periodico(nivel, copia.vista(), plano, desde);
+        ASSERT_EQ(a.total, esperado.total);
+        ASSERT_EQ(a.proximo, esperado.proximo);
+        const Achados portatil = nucleo_periodico(Nivel::escalar, t, plano, desde);
+        ASSERT_EQ(a.total, portatil.total);
+        ASSERT_EQ(a.proximo, portatil.proximo);
+      }
+    // Through the front, which sends every such word to this kernel.
+    const PalavraPreparada palavra(w, hospedeiro_nativo(), nivel);
+    const Achados a = palavra.conta(aleatorias);
+    ASSERT_EQ(a.total, soma_das_corridas(aleatorias, '-', m, 0).total);
+    ASSERT_EQ(a.proximo, soma_das_corridas(aleatorias, '-', m, 0).proximo);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Periodicas, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
@@ -1000,22 +1079,6 @@ struct Visto {
   uint64_t bytes = 0;
 };
 
-// The bytes the runs of a one-byte word count: in each run of its byte long
-// enough to hold it, the starts whose next byte is the same (one less than
-// the run's length).
-uint64_t bytes_em_corridas(std::string_view texto, std::string_view palavra) {
-  uint64_t total = 0;
-  for (std::size_t i = 0; i < texto.size();) {
-    std::size_t j = i;
-    while (j < texto.size() && texto[j] == palavra[0])
-      ++j;
-    if (j - i >= palavra.size())
-      total += j - i - 1;
-    i = j > i ? j : i + 1;
-  }
-  return total;
-}
-
 // Runs of the word's periodic extension of 1 to 60 bytes at random phases,
 // each ended by a byte the word lacks.
 std::string corridas_de(std::string_view palavra, std::size_t tamanho) {
@@ -1034,14 +1097,18 @@ std::vector<Visto> vistos() {
   for (std::size_t i = 5000; i + 2 < raro.size(); i += 8192)
     raro.replace(i, 2, "qu");
   std::vector<Visto> v;
-  // Runs of one repeated byte take it at every vector level; those of a
-  // longer period where the level slides.
-  for (const std::string_view w : {"aa", "  ", "    ", "aaa", "aaaaaaaa"})
-    v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
-                 corridas_de(w, 200000), std::string(w), true, true, vetorial});
-  // Those of a longer period with a stride of at most eight take it at
-  // every vector level (counted by phase, below), the others where the
-  // level slides.
+  // Runs of one repeated byte are counted by block masks of where the byte
+  // is, at every level (and never by the pair's chains).
+  for (const std::string_view w :
+       {"aa", "  ", "    ", "aaa", "aaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaaa"}) {
+    v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::byte_repetido,
+                 corridas_de(w, 200000), std::string(w), true, true, sempre});
+    v.push_back({"runs of \"" + std::string(w) + "\" not by chains", Atalho::passo_periodico,
+                 corridas_de(w, 200000), std::string(w), true, false, sempre});
+  }
+  // Those of a longer period with a stride of at most eight take the
+  // pair's chains at every vector level (counted by phase, below), the
+  // others where the level slides.
   for (const std::string_view w : {"aba", "abab", "abaab"})
     v.push_back({"runs of \"" + std::string(w) + "\"", Atalho::passo_periodico,
                  corridas_de(w, 200000), std::string(w), true, true, vetorial});
@@ -1075,8 +1142,8 @@ std::vector<Visto> vistos() {
   v.push_back({"common_bytes", Atalho::salto_um_byte, letras, "abcde", false, false, vetorial});
   v.push_back({"dense_word_without_border", Atalho::comparacao_deslizante, repete("ab ", 70000),
                "ab", false, true, desliza_em});
-  v.push_back({"dense_runs_of_spaces", Atalho::comparacao_deslizante, corridas_de("  ", 200000),
-               "  ", false, true, desliza_em});
+  v.push_back({"dense_runs_of_ab", Atalho::comparacao_deslizante, corridas_de("ab", 200000), "ab",
+               false, true, desliza_em});
   v.push_back(
       {"sparse_word", Atalho::comparacao_deslizante, letras, "x8", false, false, desliza_em});
   // Indented lines and runs: the portable kernel goes block by block; a
@@ -1084,10 +1151,10 @@ std::vector<Visto> vistos() {
   std::mt19937_64 recuo(77);
   const std::string recuado = linhas_recuadas(recuo, 200000);
   for (const std::string_view w : {"  ", "    "})
-    v.push_back({"indented \"" + std::string(w) + "\" in 64-bit words", Atalho::swar_portatil,
-                 recuado, std::string(w), false, true, so_portatil});
-  v.push_back({"runs of \"aa\" in 64-bit words", Atalho::swar_portatil, corridas_de("aa", 200000),
-               "aa", false, true, so_portatil});
+    v.push_back({"indented \"" + std::string(w) + "\"", Atalho::byte_repetido, recuado,
+                 std::string(w), true, true, sempre});
+  v.push_back({"runs of \"ab\" in 64-bit words", Atalho::swar_portatil, corridas_de("ab", 200000),
+               "ab", false, true, so_portatil});
   v.push_back(
       {"rare_word_with_memchr", Atalho::swar_portatil, raro, "quixo", false, false, so_portatil});
   v.push_back(
@@ -1112,10 +1179,20 @@ std::vector<Visto> vistos() {
     tabela += "+" + std::string(40 + gerador() % 8, '-') + "+\n| " +
               aleatorio(gerador, "abcdefghij ", 10 + gerador() % 40) + " |\n";
   const std::string quarenta(40, '-'), doze(12, ' ');
-  v.push_back({"table_borders", Atalho::corrida_do_periodo, tabela, quarenta, false, true, sempre,
-               bytes_em_corridas(tabela, quarenta)});
-  v.push_back({"twelve_spaces_indented", Atalho::corrida_do_periodo, recuado, doze, false, true,
-               sempre, bytes_em_corridas(recuado, doze)});
+  v.push_back({"table_borders", Atalho::byte_repetido, tabela, quarenta, true, true, sempre});
+  v.push_back({"twelve_spaces_indented", Atalho::byte_repetido, recuado, doze, true, true, sempre});
+  // Zero-padded numbers; and words that are not one repeated byte never
+  // take the block masks, even in runs of their own bytes.
+  std::string numeros;
+  while (numeros.size() < 200000) {
+    const std::string k = std::to_string(gerador() % 100000);
+    numeros += std::string(10 - k.size(), '0') + k + (gerador() % 8 ? " " : "\n");
+  }
+  v.push_back({"zero_padded_numbers", Atalho::byte_repetido, numeros, "0000", true, true, sempre});
+  for (const std::string_view w : {"aba", "aab", "ab"})
+    v.push_back({"runs of \"" + std::string(w) + "\" not by block masks", Atalho::byte_repetido,
+                 corridas_de(w, 200000) + std::string(300, w[0]), std::string(w), true, false,
+                 sempre});
   v.push_back({"dashes_in_random_letters", Atalho::corrida_do_periodo, letras, quarenta, false,
                false, sempre});
   return v;

@@ -225,21 +225,21 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
-  // A word of one repeated byte longer than the pair compares whole (12 or
-  // 16 spaces, a line of dashes, ten zeros) is counted by its runs from the
-  // start: found by one compare per byte like the pair's one-byte skip, and
-  // a run counted by arithmetic where the pair verifies every candidate in
-  // it. Measured on 256 MiB from the page cache against the pair first
-  // (bench/rodadas.sh, 8 rounds, mean user time; AVX-512 / portable): 12
-  // spaces in indented source 94 -> 86 / 167 -> 125 ms, 16 spaces 84 -> 68
-  // / 154 -> 117, 40 dashes in tables of 40-60 dash borders 37 -> 32 / 142
-  // -> 67, in prose with a separator line every 20-40 lines 15 -> 13 / 16
-  // -> 11; in prose without the word 5-6 -> 9-10 / 7 -> 3-7, wall time the
-  // same within the noise. Words of a longer period stay with the pair
-  // first: their kernel compares the text with itself, a glitch every few
-  // bytes of prose, and took three times the pair's user time on prose
-  // without the word.
-  periodica_primeiro_ = periodica_ && periodo_ == 1 && m > maximo_exata;
+  // A word of one repeated byte ("  ", "aa", "--", "0000", 12 spaces, a
+  // line of dashes) is counted from the start by block masks of where its
+  // byte is (periodico.h): one compare per byte like the pair's one-byte
+  // skip, and the matches of every run in a block by arithmetic, where the
+  // pair compares the whole word at every start and, past 8 bytes, verifies
+  // every candidate. Measured on 256 MiB from the page cache against the
+  // pair first (bench/rodadas.sh, 6 rounds, mean user ms at AVX-512): two
+  // spaces in indented source 32 -> 24, four 36 -> 29, 12 spaces 97 -> 50,
+  // `aa` in runs 30 -> 17, `--` in prose with separator lines 38 -> 24,
+  // `\t\t` 38 -> 29, `0000` in zero-padded numbers 36 -> 24; in prose
+  // without the word no slower (12 spaces 22 -> 9). Words of a longer
+  // period stay with the pair first: their kernel compares the text with
+  // itself, a glitch every few bytes of prose, and took three times the
+  // pair's user time on prose without the word.
+  periodica_primeiro_ = periodica_ && periodo_ == 1;
   fatoracao_ = fatora(palavra_);
 }
 

@@ -2,8 +2,10 @@
 // bytes at a time from a 64-bit XOR of the text with itself p bytes on,
 // whose nonzero bytes are found exactly (no carry from one byte into the
 // next), and the 64 bytes' glitches handed to the same run bookkeeping as
-// the vector kernels'.
+// the vector kernels'. A word of one repeated byte goes by block masks of
+// where its byte is (periodico.h, bloco_repetido).
 #include <cstring>
+#include <utility>
 
 #include "nucleos.h"
 #include "periodico.h"
@@ -29,6 +31,56 @@ inline uint64_t nao_zeros(uint64_t x) {
   return ((altos >> 7) * 0x0102040810204080u) >> 56;
 }
 
+// A word of one repeated byte: a block mask of where its byte is, from one
+// compare per byte, counted as the vector kernels count it (periodico.h,
+// bloco_repetido).
+template <unsigned M>
+Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, std::size_t proximo) {
+  const Byte w0 = q.w[0];
+  const uint64_t b = 0x0101010101010101u * w0;
+  Repeticoes s{0, proximo, 0};
+  std::size_t base = 0;
+  for (; base + 64 <= n; base += 64) {
+    uint64_t diferente = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      diferente |= nao_zeros(le_oito(t + base + 8 * k) ^ b) << (8 * k);
+    const uint64_t igual = a_partir(~diferente, base, proximo);
+    if (igual == 0) {
+      // No run reaches past this block: go on from the byte's next place,
+      // found by the C library's memchr (vector code on most machines).
+      // Without it, prose without the word cost this loop 13 times the
+      // instructions (16 MiB: 28.5M against 2.2M with memchr).
+      s.fase = 0;
+      const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
+      if (proximo_byte == nullptr) {
+        base = n;
+        break;
+      }
+      base = std::size_t(static_cast<const Byte *>(proximo_byte) - t) - 64; // (the loop adds 64)
+      continue;
+    }
+    // Lone bytes, with no run coming in (prose, for a run of spaces): no
+    // match, and a run of one at most goes on.
+    if ((igual & ((igual << 1) | (s.fase != 0))) == 0) {
+      s.fase = igual >> 63;
+      continue;
+    }
+    bloco_repetido<M>(q, s, igual, base);
+  }
+  return termina_repetido<M>(q, s, t, n, base, proximo);
+}
+
+using ContaRepetido = Achados (*)(const Byte *, std::size_t, const PlanoPeriodico &, std::size_t);
+template <unsigned... M>
+constexpr ContaRepetido conta_repetido_por_m(std::size_t m, std::integer_sequence<unsigned, M...>) {
+  ContaRepetido f = conta_repetido<0>;
+  ((f = m == M + 2 ? conta_repetido<M + 2> : f), ...);
+  return f;
+}
+inline ContaRepetido conta_repetido_de(const PlanoPeriodico &q) {
+  return conta_repetido_por_m(q.m, std::make_integer_sequence<unsigned, repetido_medido - 1>());
+}
+
 } // namespace
 
 Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &plano,
@@ -38,36 +90,8 @@ Achados conta_periodico_escalar(std::string_view texto, const PlanoPeriodico &pl
     return c.a;
   const std::size_t p = plano.p;
   std::size_t base = 0;
-  if (p == 1) {
-    // A word of one repeated byte: a glitch wherever the byte or the next is
-    // another, from one compare per byte, blocks without the byte passed
-    // with two tests (as in the vector kernels, nucleo_periodico.inc).
-    const Byte w0 = plano.w[0];
-    const uint64_t b = 0x0101010101010101u * w0;
-    for (; base + 64 + 1 <= c.n; base += 64) {
-      uint64_t diferente = 0;
-      for (std::size_t k = 0; k < 8; ++k)
-        diferente |= nao_zeros(le_oito(c.t + base + 8 * k) ^ b) << (8 * k);
-      const uint64_t igual = ~diferente;
-      if (igual == 0 && c.inicio == base) {
-        // No run is open and none starts here: go on from the byte's next
-        // place, found by the C library's memchr (vector code on most
-        // machines), as the pair does. Without it, prose without the word
-        // cost this loop 13 times the instructions (16 MiB: 28.5M against
-        // 2.2M with the pair's memchr skip).
-        const void *q = std::memchr(c.t + base + 64, w0, c.n - base - 64);
-        if (q == nullptr)
-          return c.a; // no run of the byte after here
-        const std::size_t proximo_byte = std::size_t(static_cast<const Byte *>(q) - c.t);
-        c.inicio = proximo_byte;
-        base = proximo_byte - 64; // (the loop adds 64)
-        continue;
-      }
-      const uint64_t seguinte = (igual >> 1) | uint64_t(c.t[base + 64] == w0) << 63;
-      consome_falhas(c, ~(igual & seguinte), base);
-    }
-    return termina_periodos(c, base);
-  }
+  if (p == 1)
+    return conta_repetido_de(plano)(c.t, c.n, plano, proximo);
   for (; base + 64 + p <= c.n; base += 64) {
     uint64_t g = 0;
     for (std::size_t k = 0; k < 8; ++k)

@@ -23,6 +23,7 @@
 // are in nucleo_periodico.inc, the portable one in periodico.cpp).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -32,6 +33,27 @@
 
 using Byte = unsigned char;
 
+// A word of one repeated byte c^m, m >= 2 (spaces, dashes, zeros, tabs) is
+// counted from one compare of each 64-byte block with c: its greedy matches
+// are, in every maximal run of c, the ends of the run's first, second, ...
+// m bytes, floor(length / m) of them. The run that crosses into a block
+// from the one before is counted by arithmetic on its length, carried as
+// its length modulo m (`fase`); in the rest of the block, the bytes with m
+// or more of the run up to them are found by log2(m) shift-ands, and of
+// those the ones m, 2m, ... past the first by a few shifts of a doubling
+// span (or, for m = 2, 4, 8, by the carry of adding each run's start bit).
+// No loop per run, no division, and the blocks depend on each other only
+// through the carried length where a run fills a block.
+struct Repetido {
+  // For m <= 64, by the carried length f: the bits of a block where a run
+  // coming in with f bytes has a match end (bit k where m divides f + k + 1),
+  // and that run's length modulo m after a whole block of it; and x % m
+  // for x <= 64 (a block's trailing run).
+  uint64_t marcos[64];
+  uint8_t apos_bloco[64];
+  uint8_t resto[65];
+};
+
 // The word as the periodic kernels see it, planned once per word.
 struct PlanoPeriodico {
   const Byte *w = nullptr;
@@ -40,6 +62,9 @@ struct PlanoPeriodico {
   std::size_t passo = 0;   // the stride of greedy matches in a run
   std::size_t rotacao = 0; // where u's least rotation starts in u
   std::size_t minimo = 0;  // m - p: the shortest run that holds the word
+  // For a word of one repeated byte (p = 1), counted a 64-byte block at a
+  // time by bit arithmetic on where the byte is (bloco_repetido, below).
+  Repetido repetido{};
 };
 
 // Whether the word (of smallest period `p`) is one these kernels count.
@@ -79,6 +104,17 @@ inline PlanoPeriodico planeja_periodico(std::string_view palavra, std::size_t p)
   r.passo = (r.m + p - 1) / p * p;
   r.rotacao = rotacao_minima(r.w, p); // (the word holds 2p bytes of u's repetition)
   r.minimo = r.m - p;
+  if (p == 1) {
+    Repetido &e = r.repetido;
+    for (std::size_t f = 0; f < 64 && r.m <= 64; ++f) {
+      e.marcos[f] = 0;
+      for (std::size_t k = 0; k < 64; ++k)
+        e.marcos[f] |= uint64_t((f + k + 1) % r.m == 0) << k;
+      e.apos_bloco[f] = uint8_t((f + 64) % r.m);
+    }
+    for (std::size_t x = 0; x <= 64 && r.m <= 64; ++x)
+      e.resto[x] = uint8_t(x % r.m);
+  }
   return r;
 }
 
@@ -128,33 +164,12 @@ inline std::size_t divide_pouco(std::size_t x, std::size_t d) {
   QUORVEX_PASSOU(Atalho::corrida_do_periodo, e - q.p - a);
 }
 
-// The same for a word of one repeated byte (p = 1: spaces, dashes, zeros),
-// inline: its stretch is a run of one byte, which either is the word's or
-// not, and its matches start from the run's first allowed byte. Where such
-// words match densely (indentation, zero-padded numbers) a run is closed
-// every few dozen bytes, and the call and the general case's rotation were
-// a third of the count's instructions.
-[[gnu::always_inline]] inline void conta_corrida_de_byte(Periodos &c, std::size_t a,
-                                                         std::size_t e) {
-  const PlanoPeriodico &q = c.q;
-  const std::size_t s = c.a.proximo > a ? c.a.proximo : a;
-  if (c.t[a] != q.w[0] || s + q.m > e)
-    return;
-  const std::size_t quantos = divide_pouco(e - q.m - s, q.m) + 1; // (passo = m)
-  c.a.total += int64_t(quantos);
-  c.a.proximo = s + quantos * q.m;
-  QUORVEX_PASSOU(Atalho::corrida_do_periodo, e - 1 - a);
-}
-
 // The run that ends at the glitch at `fim` (t[fim] != t[fim+p]), if it is long
 // enough: its stretch reaches p bytes past its last unglitched byte.
 [[gnu::always_inline]] inline void fecha(Periodos &c, std::size_t fim) {
   if (fim - c.inicio < c.q.minimo)
     return;
-  if (c.q.p == 1)
-    conta_corrida_de_byte(c, c.inicio, fim + 1);
-  else
-    conta_trecho(c, c.inicio, fim + c.q.p);
+  conta_trecho(c, c.inicio, fim + c.q.p);
 }
 
 // Whether the glitches `g` may leave a run of `minimo` clear bits between
@@ -221,3 +236,110 @@ inline Achados termina_periodos(Periodos &c, std::size_t base) {
   fecha(c, fim);
   return c.a;
 }
+
+// A count of a word of one repeated byte (Repetido, above): the matches so
+// far, where the last one ends, and the length modulo m of the run of the
+// byte that reaches the next block's start (0 if none), counted from where
+// matches may start in it. (Kept by the kernels in locals, so that they
+// stay in registers.)
+struct Repeticoes {
+  int64_t total = 0;
+  std::size_t proximo = 0;
+  std::size_t fase = 0;
+};
+
+// Counts the block of 64 bytes from `base` whose bytes equal to the word's
+// are the bits of `b` (bit k: byte base + k), all bytes before it counted.
+// M is the word's length where the kernel was built for it, so that the
+// divisions by it are multiplies and the shifts constants; 0 for any other
+// length, which the plan's tables divide.
+template <unsigned M>
+[[gnu::always_inline]] inline void bloco_repetido(const PlanoPeriodico &q, Repeticoes &s,
+                                                  uint64_t b, std::size_t base) {
+  const std::size_t m = M ? M : q.m;
+  const Repetido &e = q.repetido;
+  // The run at the block's start, with the part of it in the blocks before:
+  // where m <= 64, its match ends are the plan's marks for the length it
+  // came in with; past that, it holds one at most, found by arithmetic.
+  const uint64_t primeira = b & ~(b + 1);
+  uint64_t fins;
+  std::size_t fase_cheia;
+  if (m <= 64) {
+    fins = primeira & e.marcos[s.fase];
+    fase_cheia = e.apos_bloco[s.fase];
+  } else {
+    const std::size_t x = s.fase + std::size_t(std::popcount(primeira));
+    const bool uma = x >= m; // (x < 2m)
+    fins = uint64_t(uma) << ((m - 1 - s.fase) & 63);
+    fase_cheia = x - uma * m;
+  }
+  if (m < 64) {
+    // The runs that begin in the block, the first one cleared: a bit at
+    // every byte with m of its run up to it, and of those, every m-th from
+    // the first of each run.
+    uint64_t longos = b & (b + 1);
+    for (std::size_t tem = 1; tem < m;) {
+      const std::size_t d = tem < m - tem ? tem : m - tem;
+      longos &= longos << d;
+      tem += d;
+    }
+    uint64_t achados;
+    if (M == 2 || M == 4 || M == 8) {
+      // m = 2^k: a run's matches are the bits whose k low bits are its
+      // first's. Adding the first bits that have bit j set carries through
+      // their runs alone, marking them; a bit whose bit j differs from its
+      // run's is out.
+      constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+      const uint64_t inicios = longos & ~(longos << 1);
+      uint64_t fora = 0;
+      for (unsigned j = 0; (std::size_t(1) << j) < m; ++j) {
+        const uint64_t com = ((longos + (inicios & com_bit[j])) ^ longos) & longos;
+        fora |= com ^ com_bit[j];
+      }
+      achados = longos & ~fora;
+    } else {
+      // Each step reaches as many matches again: a bit `passo` past one
+      // found is the next ones if the run holds every byte up to it.
+      achados = longos & ~(longos << 1);
+      uint64_t inteiros = longos; // bits with the `passo` bytes before them in the run
+      for (std::size_t passo = m; passo < 64; passo *= 2) {
+        achados |= (achados << passo) & inteiros;
+        inteiros &= inteiros << passo;
+      }
+    }
+    fins |= achados;
+  }
+  s.total += std::popcount(fins);
+  const std::size_t fim = base + 64 - std::size_t(std::countl_zero(fins | 1));
+  s.proximo = fins ? fim : s.proximo;
+  // The run that reaches the next block: the whole of the first one, with
+  // what it carried, or the block's last run.
+  const unsigned ultima = unsigned(std::countl_one(b));
+  const std::size_t resto_ultima = M ? ultima % M : m <= 64 ? e.resto[ultima] : ultima;
+  s.fase = b == ~uint64_t(0) ? fase_cheia : resto_ultima;
+}
+
+// The block at `base`, restricted to the starts from `desde` on: bytes
+// before it are no part of any run a match can start in.
+inline uint64_t a_partir(uint64_t b, std::size_t base, std::size_t desde) {
+  if (desde <= base)
+    return b;
+  return desde - base >= 64 ? 0 : b & (~uint64_t(0) << (desde - base));
+}
+
+// The bytes from `base` to the text's end (fewer than 64), one at a time.
+template <unsigned M>
+inline Achados termina_repetido(const PlanoPeriodico &q, Repeticoes &s, const Byte *t,
+                                std::size_t n, std::size_t base, std::size_t desde) {
+  uint64_t b = 0;
+  for (std::size_t k = 0; base + k < n; ++k)
+    b |= uint64_t(t[base + k] == q.w[0]) << k;
+  bloco_repetido<M>(q, s, a_partir(b, base, desde), base);
+  QUORVEX_PASSOU(Atalho::byte_repetido, s.total);
+  return {s.total, s.proximo};
+}
+
+// The lengths the kernels are built for one by one (the rest share one
+// built for any length): 2 to 16 bytes, indentation, tabs, zero padding,
+// short separators.
+constexpr unsigned repetido_medido = 16;

@@ -21,6 +21,7 @@ enum class Atalho : unsigned {
   swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
   corrida_do_periodo,    // periodic words: bytes of runs counted by stride
   cadeias_em_fase,       // bordered words of a longer period: bytes of dense blocks by phase
+  byte_repetido,         // words of one repeated byte: matches counted by block masks
   quantos
 };
 
