@@ -258,6 +258,21 @@ template <unsigned M>
                                                   uint64_t b, std::size_t base) {
   const std::size_t m = M ? M : q.m;
   const Repetido &e = q.repetido;
+  // A bit at every byte with m of its run up to it, in the block alone.
+  uint64_t cheios = b;
+  for (std::size_t tem = 1; m < 64 && tem < m;) {
+    const std::size_t d = tem < m - tem ? tem : m - tem;
+    cheios &= cheios << d;
+    tem += d;
+  }
+  // No run in the block as long as the word, and the one coming in does
+  // not reach it either (runs of four or eight spaces for 12, of five
+  // zeros for six): no match, and the block's last run, shorter than m,
+  // goes on. Most blocks of indented text or padded numbers end here.
+  if (m < 64 && cheios == 0 && s.fase + std::size_t(std::countr_one(b)) < m) {
+    s.fase = std::size_t(std::countl_one(b));
+    return;
+  }
   // The run at the block's start, with the part of it in the blocks before:
   // where m <= 64, its match ends are the plan's marks for the length it
   // came in with; past that, it holds one at most, found by arithmetic.
@@ -277,12 +292,8 @@ template <unsigned M>
     // The runs that begin in the block, the first one cleared: a bit at
     // every byte with m of its run up to it, and of those, every m-th from
     // the first of each run.
-    uint64_t longos = b & (b + 1);
-    for (std::size_t tem = 1; tem < m;) {
-      const std::size_t d = tem < m - tem ? tem : m - tem;
-      longos &= longos << d;
-      tem += d;
-    }
+    // (A run of m bytes ends in the first run only if it lies in it.)
+    const uint64_t longos = cheios & ~primeira;
     uint64_t achados;
     if (M == 2 || M == 4 || M == 8) {
       // m = 2^k: a run's matches are the bits whose k low bits are its
