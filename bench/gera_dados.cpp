@@ -71,17 +71,17 @@ void planta(std::string &t, const PlanoPar &plano, uint64_t &s, std::size_t m, s
 int plantado(uint64_t total, std::string_view palavra, std::size_t d) {
   if (palavra.size() < maximo_exata + 1)
     return 2;
-  const bool borda = tem_borda(palavra);
+  const std::size_t periodo = periodo_de(palavra);
   std::vector<uint32_t> falha(palavra.size());
   const Quebra quebra = quebra_mais_cara(palavra, falha.data());
   std::string t(std::size_t(1) << 20, 'a');
   uint64_t s = 88172645463325252ull;
   const uint64_t inicio = s;
-  PlanoPar plano = amplo(planeja_par_no_texto(palavra, borda, std::string(65536, 'a'), quebra));
+  PlanoPar plano = amplo(planeja_par_no_texto(palavra, periodo, std::string(65536, 'a'), quebra));
   for (int volta = 0; volta < 4; ++volta) {
     s = inicio;
     planta(t, plano, s, palavra.size(), d);
-    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, borda, t.substr(0, 65536), quebra));
+    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, periodo, t.substr(0, 65536), quebra));
     if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
       break;
     plano = outro;

@@ -209,7 +209,7 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
   std::string t = base;
   std::vector<uint32_t> falha(palavra.size());
   const Quebra quebra = quebra_mais_cara(palavra, falha.data());
-  PlanoPar plano = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t, quebra));
+  PlanoPar plano = amplo(planeja_par_no_texto(palavra, periodo_de(palavra), t, quebra));
   for (int volta = 0; volta < 4; ++volta) {
     t = base;
     std::vector<bool> fixo(tamanho);
@@ -225,7 +225,7 @@ std::string plantado(std::string_view palavra, std::size_t tamanho, std::size_t 
       }
       proximo = i + passo;
     }
-    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, tem_borda(palavra), t, quebra));
+    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, periodo_de(palavra), t, quebra));
     if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
       break;
     plano = outro;
@@ -542,7 +542,7 @@ TEST_P(Entregas, EachMethodTakesOverOnTheTextItExistsFor) {
     const std::string_view texto = e.texto;
     std::vector<uint32_t> falha(e.palavra.size());
     const PlanoPar plano =
-        planeja_par_no_texto(e.palavra, tem_borda(e.palavra), texto.substr(0, 65536),
+        planeja_par_no_texto(e.palavra, periodo_de(e.palavra), texto.substr(0, 65536),
                              quebra_mais_cara(e.palavra, falha.data()));
     ASSERT_TRUE(tem_amplo(plano));
     const Parcial par = nucleo(GetParam().nivel, texto, plano);
@@ -788,8 +788,12 @@ TEST_P(Densos, DenseWordsAtEveryOffset) {
 TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
   int entregas = 0;
   for (const Denso &d : densos()) {
+    // A word of one repeated byte never reaches the pair: the front counts
+    // it by its runs from the start (its rows run through the front above).
+    if (periodo_ingenuo(d.palavra) == 1)
+      continue;
     SCOPED_TRACE(d.nome);
-    const PlanoPar plano = planeja_par(d.palavra, tem_borda(d.palavra));
+    const PlanoPar plano = planeja_par(d.palavra, periodo_de(d.palavra));
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
       const Parcial p = conta_par_escalar(d.texto, plano, folga);
       entregas += p.desistiu != SIZE_MAX;

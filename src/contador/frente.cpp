@@ -221,7 +221,7 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodo_ = m - falha[m - 1];
   host.libera(falha);
   com_borda_ = periodo_ < m;
-  plano_ = planeja_par(palavra_, com_borda_, quebra_);
+  plano_ = planeja_par(palavra_, periodo_, quebra_);
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
@@ -276,7 +276,7 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
   if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
       ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
     plano_do_texto_ =
-        planeja_par_no_texto(palavra_, com_borda_, texto.substr(0, amostra_maxima), quebra_);
+        planeja_par_no_texto(palavra_, periodo_, texto.substr(0, amostra_maxima), quebra_);
     ajuste_.store(2, std::memory_order_release);
     return plano_do_texto_;
   }

@@ -70,8 +70,9 @@ std::size_t quebra(std::string_view palavra, std::size_t d) {
 // already chosen are reused, so 16 bytes break more periods than 7 pairs
 // would. Whatever is left is filled with bytes spread over the word. At most
 // 64 periods are tried, each a scan of the word up to its first break:
-// linear in its length.
-int mais_bytes(std::string_view palavra, std::size_t *pos, const Quebra &pior) {
+// linear in its length. `periodo` is the word's smallest period.
+int mais_bytes(std::string_view palavra, std::size_t periodo, std::size_t *pos,
+               const Quebra &pior) {
   const std::size_t m = palavra.size();
   const std::size_t nc = maximo_amplo;
   std::size_t k = 2;
@@ -90,13 +91,12 @@ int mais_bytes(std::string_view palavra, std::size_t *pos, const Quebra &pior) {
   // repeating with p matches it wherever the compared bytes are in place.
   // Near misses planted p apart then differ from the word in the bytes left
   // out, so one byte of every residue mod p is compared: where the plan is
-  // in place at starts p apart, every byte between them is the word's.
-  for (std::size_t p = 1; p <= nc - 2 && p < m; ++p)
-    if (palavra.compare(p, m - p, palavra, 0, m - p) == 0) {
-      for (std::size_t i = 0; i < p; ++i)
-        escolhe(i);
-      break;
-    }
+  // in place at starts p apart, every byte between them is the word's. (Its
+  // smallest period, if that is short: a longer period of the word is a
+  // multiple of it, and the residues of the smallest cover its.)
+  if (periodo <= nc - 2 && periodo < m)
+    for (std::size_t i = 0; i < periodo; ++i)
+      escolhe(i);
   // The word's costliest break (quebra_mais_cara), whatever its period:
   // where text of that period is in place, it fails there.
   if (pior.periodo) {
@@ -147,8 +147,9 @@ int mais_bytes(std::string_view palavra, std::size_t *pos, const Quebra &pior) {
 
 // `quebrada`: the pair is instead the two bytes of that break, the rarer
 // first.
-PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto,
+PlanoPar planeja(std::string_view palavra, std::size_t periodo, const Raridade &posto,
                  const Quebra &quebra_da_palavra, const Quebra &quebrada = {}) {
+  const bool com_borda = periodo < palavra.size();
   PlanoPar p{};
   p.w = reinterpret_cast<const Byte *>(palavra.data());
   p.m = palavra.size();
@@ -170,14 +171,12 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
       if (i != p.pos[0] && i != p.pos[1])
         p.pos[k++] = i;
   } else {
-    p.nc_amplo = mais_bytes(palavra, p.pos, quebra_da_palavra);
+    p.nc_amplo = mais_bytes(palavra, periodo, p.pos, quebra_da_palavra);
   }
   for (std::size_t k = 0; k < std::size_t(std::max(p.nc, p.nc_amplo)); ++k)
     p.byte[k] = p.w[p.pos[k]];
   p.sem_borda = p.exata && !com_borda;
   p.permitido = permitido_par;
-  for (std::size_t d = 0; p.exata && d < std::min(p.m, maximo_exata); ++d)
-    p.passos[d] = uint8_t((64 - d + p.m - 1) / p.m);
   if (p.exata && com_borda) {
     for (std::size_t d = p.m - 1; d >= 1; --d)
       if (palavra.compare(d, p.m - d, palavra, 0, p.m - d) == 0) {
@@ -190,15 +189,6 @@ PlanoPar planeja(std::string_view palavra, bool com_borda, const Raridade &posto
       p.cadeia |= uint64_t(1) << k;
     for (std::size_t k = 0; k < 64; k += p.passo)
       p.marcos |= uint64_t(1) << k;
-    if (p.periodo == 1) { // (then passo = m)
-      for (std::size_t t = 0; t < p.passo; ++t)
-        p.marcos_fase[t] = p.marcos << t;
-      p.resto_64 = uint8_t((p.passo - 64 % p.passo) % p.passo);
-      for (std::size_t n = 0; n < 64; ++n)
-        p.fase_apos[n] = uint8_t((p.passo - n % p.passo) % p.passo);
-      if ((p.passo & (p.passo - 1)) == 0)
-        p.bits_passo = uint8_t(__builtin_ctz(p.passo));
-    }
     p.cadeias_soltas = true;
     for (std::size_t d = 1; d < p.m; ++d)
       if ((p.sobreposicoes >> d & 1) && d % p.periodo != 0)
@@ -239,22 +229,22 @@ Quebra quebra_mais_cara(std::string_view w, uint32_t *falha) {
   return pior;
 }
 
-PlanoPar planeja_par(std::string_view palavra, bool com_borda, const Quebra &quebra) {
+PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra) {
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = frequencia.posto[b];
-  return planeja(palavra, com_borda, posto, quebra);
+  return planeja(palavra, periodo, posto, quebra);
 }
 
-PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra,
-                              const Quebra &quebra) {
+PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
+                              std::string_view amostra, const Quebra &quebra) {
   uint32_t contagem[256] = {};
   for (const char c : amostra)
     ++contagem[Byte(c)];
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = uint64_t(contagem[b]) << 8 | frequencia.posto[b];
-  PlanoPar p = planeja(palavra, com_borda, posto, quebra);
+  PlanoPar p = planeja(palavra, periodo, posto, quebra);
   // Rare bytes need not make a rare pair: in text that repeats with a
   // period the word keeps for a long stretch, every pair of its bytes from
   // that stretch is in place at one start in that period, and each start
@@ -262,7 +252,7 @@ PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::str
   // both be in place there. Of the two pairs, the one in place less often
   // in the sample.
   if (!p.exata && quebra.periodo) {
-    const PlanoPar q = planeja(palavra, com_borda, posto, quebra, quebra);
+    const PlanoPar q = planeja(palavra, periodo, posto, quebra, quebra);
     if (em_lugar(q, amostra) < em_lugar(p, amostra))
       p = q;
   }

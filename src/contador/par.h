@@ -14,7 +14,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "nucleos.h"
 #include "rastro.h"
@@ -50,17 +52,13 @@ struct PlanoPar {
   // The first byte alone is rare enough in the text to skip blocks by (its
   // own counts say so): one compare per start instead of two.
   bool um_basta;
-  // For an exact word, the greedy matches in a block where every start
-  // matches, by offset of the first allowed start: a division saved per block
-  // on runs such as "aa" in "aaaa...".
-  uint8_t passos[maximo_exata];
   // What the kernel may spend per byte of text on false candidates before it
   // hands over (see custo_falso): the pair's allowance, or the wide plan's.
   uint64_t permitido;
   // For an exact word with a border, what its overlaps allow. Two of its
   // occurrences may lie d < m apart only where d is a period of the word
   // (bit d of `sobreposicoes`). In a chain of candidates `periodo` (p, the
-  // smallest period) apart, as in a run of "aaaa" or "ababab", the greedy
+  // smallest period) apart, as in a run of "ababab", the greedy
   // matches are every `passo`-th byte, the smallest multiple of p not under
   // m; `cadeia` has a bit at every multiple of p, to read such a chain off a
   // mask. `inverso_passo` divides by the stride with a multiply.
@@ -69,20 +67,12 @@ struct PlanoPar {
   uint8_t passo;
   uint32_t inverso_passo;
   uint64_t cadeia;
-  // Whether every overlap is a multiple of p ("aa", "    ", "aba", "abab";
-  // not "aabaa", whose occurrences may lie 3 or 4 apart). Then two chains
-  // never come within m of each other, and `marcos` (a bit at every multiple
-  // of passo) picks the matches of every chain in a block without a branch.
+  // Whether every overlap is a multiple of p ("aba", "abab"; not "aabaa",
+  // whose occurrences may lie 3 or 4 apart). Then two chains never come
+  // within m of each other, and `marcos` (a bit at every multiple of passo)
+  // picks the matches of every chain in a block without a branch.
   bool cadeias_soltas;
   uint64_t marcos;
-  // For bloco_soltas (p = 1): the marks moved to each phase below passo (0
-  // past it), what 64 bytes move a phase on by (-64 modulo passo), the phase
-  // after a run of each length (-length modulo passo), and passo's exponent
-  // where it is a power of two.
-  uint64_t marcos_fase[maximo_exata];
-  uint8_t resto_64;
-  uint8_t fase_apos[64];
-  uint8_t bits_passo; // k where passo = 2^k (at most 8), else 0
 };
 
 // Progress of one count: what it has found so far, and what the prefilter
@@ -106,17 +96,22 @@ struct Quebra {
 };
 Quebra quebra_mais_cara(std::string_view palavra, uint32_t *falha);
 
-// The plan for a word of two or more bytes (`com_borda`: whether two of its
-// occurrences can overlap; `quebra`: its costliest break, if known, which a
-// long word's wide plan then compares); `palavra` must outlive it.
-PlanoPar planeja_par(std::string_view palavra, bool com_borda, const Quebra &quebra = {});
+// The plan for a word of two or more bytes (`periodo`: its smallest period,
+// its length when two of its occurrences cannot overlap, which the front
+// has from the failure function; `quebra`: its costliest break, if known,
+// which a long word's wide plan then compares); `palavra` must outlive it.
+PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra = {});
 // The same, with the bytes ranked by how often they occur in `amostra` (a
 // piece of the text about to be counted), the byte rank breaking ties: where
 // the text is not the prose the rank assumes, its own counts pick bytes that
 // are rare in it. Any plan counts the same; only the number of false
 // candidates differs.
-PlanoPar planeja_par_no_texto(std::string_view palavra, bool com_borda, std::string_view amostra,
-                              const Quebra &quebra = {});
+PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
+                              std::string_view amostra, const Quebra &quebra = {});
+// (A bool, whether the word has a border, would otherwise pass for a period
+// of 0 or 1 and plan the word wrong without a word from the compiler.)
+PlanoPar planeja_par(std::string_view, bool, const Quebra & = {}) = delete;
+PlanoPar planeja_par_no_texto(std::string_view, bool, std::string_view, const Quebra & = {}) = delete;
 
 // The plan, pointed at the text a kernel is about to scan.
 inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {
@@ -231,8 +226,8 @@ inline PlanoPar amplo(const PlanoPar &p) {
 // time: from the first one, the candidates p apart that follow it without a
 // gap hold the word at one phase (any candidate between two of them would
 // make a period smaller than p), and greedy keeps every passo-th byte of the
-// chain, so the chain is counted by arithmetic. A run of spaces, of "a" or of
-// "ab" costs a few operations per chain, not per match.
+// chain, so the chain is counted by arithmetic. A run of "abab..." or of
+// "aabaa"'s extension costs a few operations per chain, not per match.
 [[gnu::always_inline]] inline void consome_cadeias(const PlanoPar &p, Corrida &r, uint64_t mascara,
                                                    std::size_t base) {
   mascara = apos_proximo(mascara, base, r.proximo);
@@ -290,103 +285,20 @@ inline PlanoPar amplo(const PlanoPar &p) {
     r.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
 }
 
-// The same count for a word of one repeated byte ("  ", "aa", p = 1) over a
-// stretch of consecutive blocks, with no bookkeeping that one block must
-// wait for from the one before but a phase below 8. A chain is a run of
-// set bits, and its matches are every passo-th (m-th) bit from the run's
-// start. A run that began in an earlier block is the block's first one;
-// `fase` says where in it the next match falls, and what a block leaves to
-// the next is that offset alone: from a block the run fills, the same run's
-// phase moved on by 64; else the phase of the run that reaches the block's
-// end, from its length. The runs that begin in the block are marked by
-// carries, as consome_soltas does. The count, and where the last match
-// ends, only gather: the blocks of a run cost their compares and a few
-// dozen plain operations, where a chain at a time waited at every block
-// for where the last match ended. (For words of a longer period, whose runs
-// fill fewer bits, the chain at a time measured faster.)
-struct Soltas {
-  std::size_t fase = 0; // where the first run's next match is, from the block's start
-  int64_t total = 0;
-  std::size_t proximo = 0; // where the last match counted here ends (0: none)
-};
-
-// The state to go on from block `base` with, after every start before it
-// was counted into `r`; `anterior` is the mask of the block before `base`
-// (0 if none). If a run crosses into the block (a candidate just before it),
-// its last match is the last one counted and the next lies m on;
-// otherwise a run at bit 0 starts there.
-inline Soltas entra_soltas(const PlanoPar &p, const Corrida &r, uint64_t anterior,
-                           std::size_t base) {
-  Soltas s;
-  if (anterior >> 63)
-    s.fase = r.proximo - p.m + p.passo - base;
-  return s;
-}
-
-// NC is the word's length, its passo: the phases unroll.
-template <int NC>
-[[gnu::always_inline]] inline void bloco_soltas(const PlanoPar &p, Soltas &s, uint64_t cheio,
-                                                std::size_t base) {
-  const uint64_t primeira = cheio & ~(cheio + 1); // the run at bit 0, if any
-  const uint64_t resto = cheio ^ primeira;
-  const uint64_t inicios = resto & ~(resto << 1);
-  // Adding a run's start bit carries through the run alone: added for the
-  // starts of one phase, that marks their runs.
-  uint64_t escolhidos;
-  if (p.bits_passo) {
-    // passo = 2^k: a run's matches are its bits whose k low bits are its
-    // start's (or, in the first run, the phase's), so k additions sort the
-    // runs by those bits instead of one per phase.
-    constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
-    uint64_t fora = 0; // run bits that differ from their run's start in one of those bits
-#pragma GCC unroll 3
-    for (unsigned j = 0; j < 3; ++j)
-      if (j < p.bits_passo) {
-        const uint64_t com = ((resto + (inicios & com_bit[j])) ^ resto) & resto;
-        fora |= (com | (primeira & -uint64_t(s.fase >> j & 1))) ^ com_bit[j];
-      }
-    escolhidos = cheio & ~fora;
-  } else {
-    // Otherwise the starts of each phase in turn, their runs kept on the
-    // marks of that phase.
-    uint64_t novas = 0;
-#pragma GCC unroll 8
-    for (int t = 0; t < NC && t < int(maximo_exata); ++t) { // (only exact plans come here)
-      const uint64_t marcos = p.marcos_fase[t];
-      novas |= ((resto + (inicios & marcos)) ^ resto) & marcos;
-    }
-    escolhidos = (primeira & (p.marcos << s.fase)) | (novas & resto);
-  }
-  s.total += __builtin_popcountll(escolhidos);
-  if (escolhidos)
-    s.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
-  // The phase the next block's first run starts with: the same run's, 64
-  // on, from a block it fills; else the phase of the run that reaches the
-  // block's end, from its length (0 if none does).
-  const std::size_t seguindo =
-      s.fase + p.resto_64 >= p.passo ? s.fase + p.resto_64 - p.passo : s.fase + p.resto_64;
-  const std::size_t nova = p.fase_apos[__builtin_clzll(~cheio | 1)];
-  s.fase = cheio == ~uint64_t(0) ? seguindo : nova;
-}
-
-// What a stretch counted with bloco_soltas adds to the count.
-inline void sai_soltas(Corrida &r, const Soltas &s) {
-  r.total += s.total;
-  if (s.proximo)
-    r.proximo = s.proximo;
-}
-
-// The same for a word of a longer period whose chains never meet ("aba",
-// "abab", "\r\n\r\n", "-=-="), with a stride of at most eight. A chain
-// here is a run of candidates p apart, so the block's own mask is first
-// filled between neighbours (the one before the block's first p starts lies
-// in the block before, whose mask is kept), making every chain a run of set
-// bits; then as bloco_soltas. What one block waits for from the one before
-// is only the phase of a chain that crosses into it, and the period and
-// stride are constants (P, S), so a block costs a few dozen plain
-// operations with no branch but one: consome_soltas, with both read from
-// the plan, spent about three times that. A fill bit is never p-aligned
-// with its run's start, so it is never chosen.
+// The same count, block after block over a dense stretch, for a word whose
+// chains never meet ("aba", "abab", "\r\n\r\n", "-=-="), with a stride of
+// at most eight. A chain is a run of candidates p apart, so the block's own
+// mask is first filled between neighbours (the one before the block's first
+// p starts lies in the block before, whose mask is kept), making every chain
+// a run of set bits whose matches are every passo-th bit from its start. A
+// chain that began in an earlier block is the block's first run, and `fase`
+// says where in it the next match falls; the runs that begin in the block
+// are marked by carries, as consome_soltas does. What one block waits for
+// from the one before is only that phase, and the period and stride are
+// constants (P, S), so a block costs a few dozen plain operations with no
+// branch but one: consome_soltas, with both read from the plan, spent about
+// three times that. A fill bit is never p-aligned with its run's start, so
+// it is never chosen.
 struct Cadeias {
   std::size_t fase = 0;  // where the crossing chain's next match is, from the block's start
   uint64_t anterior = 0; // the candidates of the block before
@@ -403,6 +315,46 @@ constexpr unsigned passo_de(int nc, unsigned periodo) {
 // Whether a word's dense blocks go by bloco_cadeias.
 inline bool por_cadeias(const PlanoPar &p) {
   return p.exata && p.cadeias_soltas && p.periodo > 1 && p.passo <= maximo_exata;
+}
+
+// The periods and strides bloco_cadeias is built for, every kernel from this
+// one list (por_periodo_e_passo): each a word of up to maximo_exata bytes
+// and a period past 1 can have.
+struct PeriodoPasso {
+  unsigned periodo, passo;
+};
+inline constexpr PeriodoPasso cadeias_em_fase[] = {{2, 4}, {2, 6}, {2, 8}, {3, 6}, {4, 8}};
+
+// Whether the list holds the period and stride of every word por_cadeias
+// takes (m bytes, period p below m, stride at most maximo_exata): one missing
+// would send that word's dense blocks down the slower road with no other sign.
+constexpr bool cadeias_completas() {
+  for (unsigned m = 3; m <= maximo_exata; ++m)
+    for (unsigned p = 2; p < m; ++p) {
+      const unsigned s = passo_de(int(m), p);
+      bool achou = s > maximo_exata;
+      for (const PeriodoPasso &e : cadeias_em_fase)
+        achou = achou || (e.periodo == p && e.passo == s);
+      if (!achou)
+        return false;
+    }
+  return true;
+}
+static_assert(cadeias_completas());
+
+// Calls f.template operator()<P, S>() with the plan's period and stride,
+// made constants, when the list holds them; returns whether it did. Forced
+// inline, so that the call lands in the kernel that asks, at its target.
+template <class F, std::size_t... I>
+[[gnu::always_inline]] inline bool por_periodo_e_passo(const PlanoPar &p, F &&f,
+                                                       std::index_sequence<I...>) {
+  return ((p.periodo == cadeias_em_fase[I].periodo && p.passo == cadeias_em_fase[I].passo &&
+           (f.template operator()<cadeias_em_fase[I].periodo, cadeias_em_fase[I].passo>(), true)) ||
+          ...);
+}
+template <class F>
+[[gnu::always_inline]] inline bool por_periodo_e_passo(const PlanoPar &p, F &&f) {
+  return por_periodo_e_passo(p, f, std::make_index_sequence<std::size(cadeias_em_fase)>());
 }
 
 // The state to go on from block `base` with, after every start before it
@@ -458,7 +410,9 @@ template <unsigned P, unsigned S>
     const uint64_t resto = cheio ^ primeira;
     inicios = resto & ~(resto << 1);
     if constexpr ((S & (S - 1)) == 0) {
-      // As in bloco_soltas: the runs sorted by the low bits of their starts.
+      // S = 2^k: a run's matches are its bits whose k low bits are its
+      // start's (or, in the first run, the phase's), so k additions sort
+      // the runs by those bits instead of one per phase.
       constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
       uint64_t fora = 0;
       for (unsigned j = 0; (1u << j) < S; ++j) {
@@ -501,16 +455,6 @@ inline void sai_cadeias(Corrida &r, const Cadeias &c) {
 [[gnu::always_inline]] inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara,
                                            std::size_t base) {
   if (p.exata) {
-    if (mascara == ~uint64_t(0)) {
-      // A run of the repeated byte covers the whole block ("aa" in "aaaa"):
-      // the greedy matches are every m-th start, so count them at once.
-      // The first allowed start lies less than m past the block's start.
-      const std::size_t s = r.proximo > base ? r.proximo : base;
-      const std::size_t k = p.passos[s - base];
-      r.total += int64_t(k);
-      r.proximo = s + k * p.m;
-      return true;
-    }
     if (p.cadeias_soltas)
       consome_soltas(p, r, mascara, base);
     else

@@ -2,8 +2,8 @@
 // processor. Where candidates are sparse (prose and a word with a rare
 // byte) the C library's memchr, vectorised on every platform that matters,
 // finds the rarest byte and each candidate is verified on its own. Where
-// they are dense (two or four spaces in indented text, "aa" in runs, "--"
-// in separator lines) a branch and a library call per candidate would cost
+// they are dense ("ab" in runs, "aba" in "aabaab...", blank lines of CRLF
+// line ends, "e " in prose) a branch and a library call per candidate would cost
 // far more than the bytes: there, for a word short enough to be compared
 // whole, the kernel builds the same exact 64-start candidate masks as the
 // vector kernels, eight bytes at a time in a 64-bit register (SWAR), and
@@ -158,32 +158,13 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
 [[gnu::noinline]] std::size_t em_blocos(const PlanoPar &p, const Swar &s, Corrida &r,
                                         std::size_t c) {
   [[maybe_unused]] const std::size_t desde = c;
-  if (por_cadeias(p)) {
-    // (The period and stride made constants: the pairs an exact word can
-    // have with a stride of at most eight.)
-    const std::size_t comeco = c;
-    switch (p.periodo * 16 + p.passo) {
-    case 2 * 16 + 4:
-      c = em_blocos_cadeias<2, 4>(p, s, r, c);
-      break;
-    case 2 * 16 + 6:
-      c = em_blocos_cadeias<2, 6>(p, s, r, c);
-      break;
-    case 2 * 16 + 8:
-      c = em_blocos_cadeias<2, 8>(p, s, r, c);
-      break;
-    case 3 * 16 + 6:
-      c = em_blocos_cadeias<3, 6>(p, s, r, c);
-      break;
-    case 4 * 16 + 8:
-      c = em_blocos_cadeias<4, 8>(p, s, r, c);
-      break;
-    }
-    if (c != comeco) {
-      QUORVEX_PASSOU(Atalho::cadeias_em_fase, c - desde);
-      QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
-      return c;
-    }
+  // (The period and stride made constants, from par.h's list.)
+  if (por_cadeias(p) && por_periodo_e_passo(p, [&]<unsigned P, unsigned S>() {
+        c = em_blocos_cadeias<P, S>(p, s, r, c);
+      })) {
+    QUORVEX_PASSOU(Atalho::cadeias_em_fase, c - desde);
+    QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
+    return c;
   }
   for (;;) {
     // The matches a stretch finds measure its density: with no popcount
