@@ -398,7 +398,7 @@ BENCHMARK_CAPTURE(conta, a500_b_a500_em_a, so_a, a500b)->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aa_em_a, so_a, "aa")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aaa_em_a, so_a, "aaa")->Apply(so_avx2);
 BENCHMARK_CAPTURE(conta, a8_em_a, so_a, "aaaaaaaa")->Apply(so_avx2);
-// Bordered words in runs, each block counted from a phase (bloco_soltas).
+// Words of one repeated byte in runs, counted by block masks from the start (periodico.h).
 BENCHMARK_CAPTURE(conta, recuado_2_espacos, recuado, "  ")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, recuado_4_espacos, recuado, "    ")->Apply(niveis);
 // The longest exact word of one byte, a word longer than the exact compare

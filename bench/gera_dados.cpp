@@ -81,7 +81,8 @@ int plantado(uint64_t total, std::string_view palavra, std::size_t d) {
   for (int volta = 0; volta < 4; ++volta) {
     s = inicio;
     planta(t, plano, s, palavra.size(), d);
-    const PlanoPar outro = amplo(planeja_par_no_texto(palavra, periodo, t.substr(0, 65536), quebra));
+    const PlanoPar outro =
+        amplo(planeja_par_no_texto(palavra, periodo, t.substr(0, 65536), quebra));
     if (std::equal(outro.pos, outro.pos + outro.nc, plano.pos))
       break;
     plano = outro;

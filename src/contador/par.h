@@ -111,7 +111,8 @@ PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
 // (A bool, whether the word has a border, would otherwise pass for a period
 // of 0 or 1 and plan the word wrong without a word from the compiler.)
 PlanoPar planeja_par(std::string_view, bool, const Quebra & = {}) = delete;
-PlanoPar planeja_par_no_texto(std::string_view, bool, std::string_view, const Quebra & = {}) = delete;
+PlanoPar planeja_par_no_texto(std::string_view, bool, std::string_view,
+                              const Quebra & = {}) = delete;
 
 // The plan, pointed at the text a kernel is about to scan.
 inline PlanoPar sobre(const PlanoPar &plano, std::string_view texto) {
