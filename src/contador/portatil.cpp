@@ -130,6 +130,12 @@ std::size_t proximo_do_byte(const PlanoPar &p, std::size_t c, std::size_t ultimo
 constexpr std::size_t janela_densa = 256;
 constexpr std::size_t blocos_trecho = 16;
 
+// Whether the stretch just counted, `blocos` blocks that found `achados`
+// matches, was a whole one and dense enough for the next to go by blocks.
+inline bool segue_em_blocos(std::size_t blocos, int64_t achados, const Swar &s) {
+  return blocos == blocos_trecho && 4 * std::size_t(achados) >= (1 + s.distintos) * blocos;
+}
+
 // em_blocos for a word of a longer period whose chains never meet
 // (por_cadeias, par.h): each block by bloco_cadeias, which is told the
 // candidates among the P starts before `c`.
@@ -145,7 +151,7 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
     std::size_t blocos = 0;
     for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64)
       bloco_cadeias<P, S>(p, e, mascara_swar(p, s, c), c);
-    if (blocos < blocos_trecho || 4 * std::size_t(e.total - antes) < (1 + s.distintos) * blocos)
+    if (!segue_em_blocos(blocos, e.total - antes, s))
       break;
   }
   sai_cadeias(r, e);
@@ -175,7 +181,7 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
     for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64)
       if (const uint64_t m = mascara_swar(p, s, c))
         consome(p, r, m, c); // (an exact mask has no false candidate to hand over on)
-    if (blocos < blocos_trecho || 4 * std::size_t(r.total - antes) < (1 + s.distintos) * blocos)
+    if (!segue_em_blocos(blocos, r.total - antes, s))
       break;
   }
   QUORVEX_PASSOU(Atalho::swar_portatil, c - desde);
