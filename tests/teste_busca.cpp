@@ -1699,6 +1699,9 @@ struct TextoDeCaminho {
   std::string nome;
   std::string texto;
   Atalho caminho; // Atalho::quantos: none of the quick tests
+  // Where the level has no quick test of every sequence (the portable one),
+  // the path that text takes instead.
+  Atalho sem_teste_completo = Atalho::quantos;
 };
 
 std::vector<TextoDeCaminho> textos_de_caminho() {
@@ -1716,12 +1719,14 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           {"continuations", continuacoes, Atalho::sem_lider},
           {"random_bytes", aleatorios, Atalho::quantos},
           // Three-byte text (CJK ideographs and fullwidth punctuation, whose
-          // leads E4..E9 and EF take any continuation) passes the run test.
+          // leads E4..E9 and EF take any continuation) passes the test of
+          // every sequence, or the run test with its three-byte class where
+          // the level has no such test.
           {"cjk_prose",
            repete("\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
                   "\xE3\x81\x8B\xE3\x81\xAA\xE3\x80\x82",
                   2000),
-           Atalho::utf8_rapido},
+           Atalho::utf8_completo, Atalho::utf8_rapido},
           // Windows-1252 prose with ordinals and guillemets (80..BF bytes that
           // follow no lead): every block has continuations, but no lead opens
           // a sequence.
@@ -1752,11 +1757,11 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
                             Atalho::utf8_completo};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
-    // The portable level has no quick test of every sequence: the careful
-    // path counts that text there.
+    // The portable level has no quick test of every sequence: another path
+    // counts that text there.
     const Atalho caminho =
         t.caminho == Atalho::utf8_completo && !tem_teste_completo(GetParam().nivel)
-            ? Atalho::quantos
+            ? t.sem_teste_completo
             : t.caminho;
     uint64_t antes[std::size(rapidos)];
     for (std::size_t k = 0; k < std::size(rapidos); ++k)
