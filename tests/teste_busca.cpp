@@ -1702,6 +1702,9 @@ struct TextoDeCaminho {
   // Where the level has no quick test of every sequence (the portable one),
   // the path that text takes instead.
   Atalho sem_teste_completo = Atalho::quantos;
+  // A second path that may take the text instead of the first, where both
+  // exist for it (Atalho::quantos: none).
+  Atalho ou_entao = Atalho::quantos;
 };
 
 std::vector<TextoDeCaminho> textos_de_caminho() {
@@ -1719,14 +1722,14 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           {"continuations", continuacoes, Atalho::sem_lider},
           {"random_bytes", aleatorios, Atalho::quantos},
           // Three-byte text (CJK ideographs and fullwidth punctuation, whose
-          // leads E4..E9 and EF take any continuation) passes the test of
-          // every sequence, or the run test with its three-byte class where
-          // the level has no such test.
+          // leads E4..E9 and EF take any continuation) passes the run test
+          // with its three-byte class, or the test of every sequence where
+          // a level tries that one first.
           {"cjk_prose",
            repete("\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
                   "\xE3\x81\x8B\xE3\x81\xAA\xE3\x80\x82",
                   2000),
-           Atalho::utf8_completo, Atalho::utf8_rapido},
+           Atalho::utf8_rapido, Atalho::quantos, Atalho::utf8_completo},
           // Windows-1252 prose with ordinals and guillemets (80..BF bytes that
           // follow no lead): every block has continuations, but no lead opens
           // a sequence.
@@ -1767,14 +1770,19 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
     for (std::size_t k = 0; k < std::size(rapidos); ++k)
       antes[k] = rastro::de(rapidos[k]);
     ASSERT_EQ(conta_caracteres(t.texto, GetParam().nivel), caracteres_pela_tabela(t.texto));
+    uint64_t seus = 0;
     for (std::size_t k = 0; k < std::size(rapidos); ++k) {
       const bool em_bytes =
           rapidos[k] == Atalho::utf8_rapido || rapidos[k] == Atalho::utf8_completo;
       const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * (em_bytes ? 1 : 64);
-      if (rapidos[k] == caminho)
-        EXPECT_GE(bytes, t.texto.size() * 9 / 10) << "path " << k << " took too little";
-      else
+      if (rapidos[k] == caminho || rapidos[k] == t.ou_entao) {
+        seus += bytes;
+      } else {
         EXPECT_LT(bytes, t.texto.size() / 10) << "path " << k << " took what is not its";
+      }
+    }
+    if (caminho != Atalho::quantos) {
+      EXPECT_GE(seus, t.texto.size() * 9 / 10) << "its paths took too little";
     }
   }
 }

@@ -64,6 +64,7 @@ inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_l
 // No quick test of every sequence here: eight bytes at a time, the pairs'
 // checks would cost what the careful path costs.
 constexpr bool tem_completa = false;
+constexpr bool completa_antes_de_tres = false;
 struct Completa;
 
 #include "nucleo_caracteres.inc"
