@@ -81,6 +81,9 @@ gera_se_falta "$aleatorio" aleatorio "$tamanho"
 gera_se_falta "$oitenta" letra "$tamanho" $'\x80'
 gera_se_falta "$perdido64" perdido "$tamanho" 64
 gera_se_falta "$perdido1k" perdido "$tamanho" 1024
+# Valid UTF-8 whose leads restrict the second byte: prose with emoji.
+emoji=$dados/emoji-$tamanho.txt
+gera_se_falta "$emoji" emoji "$tamanho"
 cat "$texto" "$letras" "$ab" "$p300" "$ab500b" "$ab400b" >/dev/null # into the page cache
 
 runs=${RUNS:-5}
@@ -150,6 +153,8 @@ mede "empty word, random bytes" "$aleatorio" "" cat
 mede "empty word, all 0x80" "$oitenta" "" cat
 mede "empty word, stray byte every 64 B" "$perdido64" "" cat
 mede "empty word, stray byte every KiB" "$perdido1k" "" cat
+cat "$emoji" >/dev/null
+mede "empty word, prose with emoji" "$emoji" "" cat
 PREFIXO="taskset -c 0" mede "empty word, Windows-1252, one core" "$latin1" "" cat
 mede "aa in only a, $tam_h" "$letras" aa rg grep cat
 mede "a^500 b a^500 in only a" "$letras" "${quinhentos}b$quinhentos" rg grep cat

@@ -7,6 +7,9 @@
 //   gera_dados corridas BYTES runs of 1 to 60 "a", each ended by a "b"
 //   gera_dados separado BYTES  the Portuguese text with a line of 40 to 80
 //                            dashes every 20 to 40 lines
+//   gera_dados emoji BYTES   the Portuguese text with an emoji every 100 to
+//                            400 bytes, as a chat export has them (four-byte
+//                            sequences, and the heart with its selector)
 //   gera_dados zeros BYTES   zero-padded 10-digit numbers, 8 to a line
 //   gera_dados tabs BYTES    Portuguese words in lines indented by one tab
 //                            a level, 0 to 6 levels
@@ -156,6 +159,23 @@ int main(int argc, char **argv) {
         w += std::string(40 + sorteia(41), '-') + "\n";
         linhas = 0;
         ate_separador = 20 + sorteia(21);
+      }
+      return w;
+    });
+  }
+  if (std::strcmp(argv[1], "emoji") == 0) {
+    static const char *const emoji[] = {"\xF0\x9F\x98\x82",         "\xF0\x9F\x91\x8D",
+                                        "\xE2\x9D\xA4\xEF\xB8\x8F", "\xF0\x9F\x99\x8F",
+                                        "\xF0\x9F\x8E\x89",         "\xF0\x9F\x98\x8A"};
+    TextoPortugues texto;
+    uint64_t ate_emoji = 100 + sorteia(301);
+    return ate_o_fim([&] {
+      std::string w = texto.proxima();
+      if (w.size() >= ate_emoji) {
+        w += std::string(emoji[sorteia(std::size(emoji))]) + " ";
+        ate_emoji = 100 + sorteia(301);
+      } else {
+        ate_emoji -= w.size();
       }
       return w;
     });

@@ -3,9 +3,9 @@
 // one. Besides the input itself, the input is also placed inside a longer
 // text (its first bytes choose the background, whether a three-byte
 // character opens it, and where the rest lands), so that short inputs reach
-// the boundaries the vector kernels have: blocks, runs of the quick test and
-// the stretch after a failed run, up to 10 KiB in, or a few such places
-// up to 192 KiB in.
+// the boundaries the vector kernels have: blocks, runs of the quick tests
+// (the background chooses which) and the stretch after a failed run, up to
+// 10 KiB in, or a few such places up to 192 KiB in.
 #include <cstdlib>
 #include <string>
 
@@ -46,7 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
   confere_niveis(s);
   if (tamanho < 3)
     return 0;
-  static const std::string_view fundos[] = {"a", "\xC3\xA7", "\xE4\xB8\xAD", "a\xE9"};
+  // ASCII, two- and three-byte text; the texts the quick test of every
+  // sequence exists for: emoji (F0), Devanagari (E0), Hangul past U+D000
+  // (ED); and Windows-1252 last.
+  static const std::string_view fundos[] = {
+      "a",    "\xC3\xA7", "\xE4\xB8\xAD", "a \xF0\x9F\x98\x80", "\xE0\xA4\xB9", "\xED\x95\x9C",
+      "a\xE9"};
   const std::string_view fundo = fundos[dados[0] % std::size(fundos)];
   const bool abre = dados[0] & 0x80;
   // With the 0x40 bit of the first byte, far further in (up to 192 KiB):

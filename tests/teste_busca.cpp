@@ -1071,6 +1071,37 @@ bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
 bool so_portatil(Nivel n) { return n == Nivel::escalar; }
 bool sempre(Nivel) { return true; }
 
+// Texts of whole characters for the quick test of every sequence: prose
+// with an emoji every 100 to 400 bytes (four-byte F0 sequences, and the heart
+// E2 9D A4 EF B8 8F), Devanagari (E0 A4, E0 A5) and Hangul whose syllables
+// past U+D000 are led by ED. Cut only between pieces.
+std::string de_pecas(std::mt19937_64 &gerador, const std::vector<std::string_view> &pecas,
+                     std::size_t tamanho) {
+  std::string t;
+  while (t.size() < tamanho)
+    t += pecas[gerador() % pecas.size()];
+  return t;
+}
+std::string prosa_com_emoji(std::size_t tamanho, uint64_t semente = 5) {
+  std::mt19937_64 gerador(semente);
+  const std::vector<std::string_view> palavras = {"pão ", "ação ", "você ",  "está ", "amanhã ",
+                                                  "ok, ", "quê? ", "então ", "já ",   "café "};
+  const std::vector<std::string_view> emoji = {"\xF0\x9F\x98\x82 ", "\xF0\x9F\x91\x8D",
+                                               "\xE2\x9D\xA4\xEF\xB8\x8F ", "\xF0\x9F\x99\x8F",
+                                               "\xF0\x9F\x8E\x89 "};
+  std::string t;
+  while (t.size() < tamanho)
+    t += de_pecas(gerador, palavras, 100 + gerador() % 300) + std::string(emoji[gerador() % 5]);
+  return t;
+}
+const std::vector<std::string_view> devanagari = {"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8", // नमस
+                                                  "\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 ",
+                                                  "\xE0\xA4\xB9\xE0\xA4\xBF\xE0\xA4\x82", // हिं
+                                                  "\xE0\xA4\xA6\xE0\xA5\x80, "};
+const std::vector<std::string_view> hangul = {"\xED\x95\x9C", "\xEA\xB5\xAD", "\xEC\x96\xB4 ",
+                                              "\xED\x85\x8D", "\xEC\x8A\xA4", "\xED\x8A\xB8. "};
+bool tem_teste_completo(Nivel nivel) { return nivel != Nivel::escalar; }
+
 struct Visto {
   std::string nome;
   Atalho caminho;
@@ -1199,6 +1230,21 @@ std::vector<Visto> vistos() {
                  sempre});
   v.push_back({"dashes_in_random_letters", Atalho::corrida_do_periodo, letras, quarenta, false,
                false, sempre});
+  // The empty word on prose with emoji, Devanagari and Hangul with ED-led
+  // syllables: the quick test of every sequence takes it. With an overlong
+  // E0 80 in every block it never does.
+  std::mt19937_64 outro(77);
+  const std::string emoji = prosa_com_emoji(200000);
+  v.push_back({"emoji_prose", Atalho::utf8_completo, emoji, "", false, true, tem_teste_completo});
+  v.push_back({"devanagari", Atalho::utf8_completo, de_pecas(outro, devanagari, 200000), "", false,
+               true, tem_teste_completo});
+  v.push_back({"hangul_past_d000", Atalho::utf8_completo, de_pecas(outro, hangul, 200000), "",
+               false, true, tem_teste_completo});
+  std::string estragado = emoji;
+  for (std::size_t i = 0; i < estragado.size(); i += 48)
+    estragado.insert(i, "\xE0\x80");
+  v.push_back({"emoji_prose_with_e0_80_in_each_block", Atalho::utf8_completo, estragado, "", false,
+               false, tem_teste_completo});
   return v;
 }
 
@@ -1224,7 +1270,10 @@ TEST_P(Vistos, EachFastPathRunsOnTheTextItIsFor) {
     const uint64_t antes = contagem(c.caminho);
     const Achados a = preparada.conta(c.texto);
     const uint64_t passou = contagem(c.caminho) - antes;
-    ASSERT_EQ(a.total, ocorrencias_ingenuas(c.texto, c.palavra));
+    // (A part's count of the empty word is its characters: the one more
+    // of the whole text is added where the parts join.)
+    ASSERT_EQ(a.total, c.palavra.empty() ? caracteres_ingenuos(c.texto)
+                                         : ocorrencias_ingenuas(c.texto, c.palavra));
     const uint64_t base = c.bytes            ? c.bytes
                           : c.por_ocorrencia ? uint64_t(a.total)
                                              : uint64_t(c.texto.size());
@@ -1582,6 +1631,45 @@ TEST_P(Caracteres, FormsWhereTheQuickTestResumesAfterLongStretches) {
   }
 }
 
+// The quick test of every sequence meets the text around its runs at run
+// ends (every 1 KiB), where it reads the three bytes before each run, and
+// where the careful path hands back to it (8 KiB from a failed run: the text
+// may open with an overlong E0 80 so that the first run fails). Each form
+// (E0, ED, F0 and F4 sequences well- and ill-formed, truncated at each
+// length, among the others) ending a few bytes either side of those
+// boundaries and of the text's end, in prose with emoji, Devanagari and
+// Hangul past U+D000, which only that test takes. The text around a form is
+// cut only between characters (padded with ASCII), so that the test runs
+// right up to it.
+TEST_P(Caracteres, FormsWhereTheQuickTestOfEverySequenceHandsOver) {
+  std::mt19937_64 gerador(31);
+  const std::string fundos[] = {prosa_com_emoji(12000, 9), de_pecas(gerador, devanagari, 12000),
+                                de_pecas(gerador, hangul, 12000)};
+  // The longest prefix of whole characters of `fundo` of at most `bytes`,
+  // then ASCII up to `bytes`.
+  const auto ate = [](const std::string &fundo, std::size_t bytes) {
+    std::size_t k = bytes;
+    while (k > 0 && (static_cast<unsigned char>(fundo[k]) & 0xC0) == 0x80)
+      --k;
+    return fundo.substr(0, k) + std::string(bytes - k, 'a');
+  };
+  for (const std::string_view forma : formas)
+    for (const std::string &fundo : fundos)
+      for (const std::string_view abertura : {""sv, "\xE0\x80"sv})
+        for (const std::size_t fronteira : {1024, 8192, 9216})
+          for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
+            const std::string texto = std::string(abertura) +
+                                      ate(fundo, fim - forma.size() - abertura.size()) +
+                                      std::string(forma) + fundo.substr(0, 1500);
+            SCOPED_TRACE(testing::Message()
+                         << testing::PrintToString(std::string(forma)) << " ending at " << fim);
+            for (const std::string &t : {texto, texto.substr(0, fim)}) {
+              const Copia copia(t, fim % 7);
+              ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_pela_tabela(t));
+            }
+          }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores()),
                          nome_do_caso<Contador>);
 
@@ -1615,6 +1703,12 @@ struct TextoDeCaminho {
   std::string nome;
   std::string texto;
   Atalho caminho; // Atalho::quantos: none of the quick tests
+  // Where the level has no quick test of every sequence (the portable one),
+  // the path that text takes instead.
+  Atalho sem_teste_completo = Atalho::quantos;
+  // A second path that may take the text instead of the first, where both
+  // exist for it (Atalho::quantos: none).
+  Atalho ou_entao = Atalho::quantos;
 };
 
 std::vector<TextoDeCaminho> textos_de_caminho() {
@@ -1632,12 +1726,14 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           {"continuations", continuacoes, Atalho::sem_lider},
           {"random_bytes", aleatorios, Atalho::quantos},
           // Three-byte text (CJK ideographs and fullwidth punctuation, whose
-          // leads E4..E9 and EF take any continuation) passes the run test.
+          // leads E4..E9 and EF take any continuation) passes the run test
+          // with its three-byte class, or the test of every sequence where
+          // a level tries that one first.
           {"cjk_prose",
            repete("\xE4\xB8\xAD\xE6\x96\x87\xEF\xBC\x8C\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E "
                   "\xE3\x81\x8B\xE3\x81\xAA\xE3\x80\x82",
                   2000),
-           Atalho::utf8_rapido},
+           Atalho::utf8_rapido, Atalho::quantos, Atalho::utf8_completo},
           // Windows-1252 prose with ordinals and guillemets (80..BF bytes that
           // follow no lead): every block has continuations, but no lead opens
           // a sequence.
@@ -1650,7 +1746,13 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
           // way as Windows-1252 prose, not the run test's.
           {"ascii_with_a_stray_byte_in_each_block",
            repete(std::string(40, 'a') + "\xE9" + std::string(23, 'b'), 1000),
-           Atalho::sem_continuacao}};
+           Atalho::sem_continuacao},
+          // Emoji (F0) and Devanagari (E0) restrict their second byte: the
+          // quick test of every sequence takes them, where a level has it.
+          {"emoji_prose", prosa_com_emoji(65536), Atalho::utf8_completo},
+          // Hangul past U+D000: its leads ED restrict the second byte too.
+          {"hangul_past_d000", de_pecas(gerador, hangul, 65536), Atalho::utf8_completo},
+          {"devanagari", de_pecas(gerador, devanagari, 65536), Atalho::utf8_completo}};
 }
 
 class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
@@ -1658,20 +1760,33 @@ class CaminhosDosCaracteres : public PorNivel<NivelNomeado> {};
 TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
-  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider};
+  const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider,
+                            Atalho::utf8_completo};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
+    // The portable level has no quick test of every sequence: another path
+    // counts that text there.
+    const Atalho caminho =
+        t.caminho == Atalho::utf8_completo && !tem_teste_completo(GetParam().nivel)
+            ? t.sem_teste_completo
+            : t.caminho;
     uint64_t antes[std::size(rapidos)];
     for (std::size_t k = 0; k < std::size(rapidos); ++k)
       antes[k] = rastro::de(rapidos[k]);
     ASSERT_EQ(conta_caracteres(t.texto, GetParam().nivel), caracteres_pela_tabela(t.texto));
+    uint64_t seus = 0;
     for (std::size_t k = 0; k < std::size(rapidos); ++k) {
-      const uint64_t unidade = rapidos[k] == Atalho::utf8_rapido ? 1 : 64;
-      const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * unidade;
-      if (rapidos[k] == t.caminho)
-        EXPECT_GE(bytes, t.texto.size() * 9 / 10) << "path " << k << " took too little";
-      else
+      const bool em_bytes =
+          rapidos[k] == Atalho::utf8_rapido || rapidos[k] == Atalho::utf8_completo;
+      const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * (em_bytes ? 1 : 64);
+      if (rapidos[k] == caminho || rapidos[k] == t.ou_entao) {
+        seus += bytes;
+      } else {
         EXPECT_LT(bytes, t.texto.size() / 10) << "path " << k << " took what is not its";
+      }
+    }
+    if (caminho != Atalho::quantos) {
+      EXPECT_GE(seus, t.texto.size() * 9 / 10) << "its paths took too little";
     }
   }
 }

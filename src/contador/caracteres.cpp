@@ -61,6 +61,12 @@ inline uint64_t lideres3(const Bloco &b) { return alta<0x61, 0x6F>(b) & ~alta<0x
 
 inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_lider(p, lideres); }
 
+// No quick test of every sequence here: eight bytes at a time, the pairs'
+// checks would cost what the careful path costs.
+constexpr bool tem_completa = false;
+constexpr bool completa_antes_de_tres = false;
+struct Completa;
+
 #include "nucleo_caracteres.inc"
 
 } // namespace portatil

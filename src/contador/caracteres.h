@@ -116,3 +116,76 @@ inline int64_t cobertas_por_lider(const Byte *p, uint64_t lideres) {
   }
   return cobertas;
 }
+
+// The quick test of every sequence (nucleo_caracteres.inc) asks the other
+// question of each pair of bytes, as Keiser & Lemire do: not which opening
+// it is, but which way it breaks the table of well-formed sequences. Each bit
+// below is one way a byte can follow the byte before it wrongly, and each is
+// a product of a set of the first byte's high nibbles, a set of its low
+// nibbles and a set of the second byte's high nibbles, so that the AND of
+// the three lookups is nonzero exactly where some way applies. Two ways share
+// a bit only where their product stays exact (same high nibbles, same second
+// byte nibbles). Whether a continuation is wanted as the third or fourth
+// byte of a sequence is not a pair's matter: the test compares it with the
+// bit `duas_continuacoes`, which a continuation after a continuation sets.
+namespace quebra {
+constexpr uint8_t curta = 1 << 0;             // C0..FF, then no continuation
+constexpr uint8_t longa = 1 << 1;             // 00..7F, then a continuation
+constexpr uint8_t longa_e0 = 1 << 2;          // E0, then 80..9F (overlong)
+constexpr uint8_t grande = 1 << 3;            // F4..FF, then 90..BF (past U+10FFFF)
+constexpr uint8_t substituto = 1 << 4;        // ED, then A0..BF (a surrogate)
+constexpr uint8_t longa_c0 = 1 << 5;          // C0, C1, then a continuation (overlong)
+constexpr uint8_t f0_ou_grande_80 = 1 << 6;   // F0 (overlong) or F5..FF, then 80..8F
+constexpr uint8_t duas_continuacoes = 1 << 7; // 80..BF, then a continuation
+} // namespace quebra
+
+// clang-format off
+// By the first byte's high nibble.
+alignas(16) inline constexpr uint8_t quebra_pelo_alto_do_primeiro[16] = {
+    quebra::longa, quebra::longa, quebra::longa, quebra::longa,         // 0xxx: ASCII
+    quebra::longa, quebra::longa, quebra::longa, quebra::longa,
+    quebra::duas_continuacoes, quebra::duas_continuacoes,               // 10xx: continuations
+    quebra::duas_continuacoes, quebra::duas_continuacoes,
+    quebra::curta | quebra::longa_c0,                                   // 1100
+    quebra::curta,                                                      // 1101
+    quebra::curta | quebra::longa_e0 | quebra::substituto,              // 1110
+    quebra::curta | quebra::grande | quebra::f0_ou_grande_80,           // 1111
+};
+// By the first byte's low nibble (every way holds for some high nibble, so
+// every row keeps the ways that do not depend on it).
+constexpr uint8_t quebra_qualquer = quebra::curta | quebra::longa | quebra::duas_continuacoes;
+alignas(16) inline constexpr uint8_t quebra_pelo_baixo_do_primeiro[16] = {
+    quebra_qualquer | quebra::longa_c0 | quebra::longa_e0 | quebra::f0_ou_grande_80, // xxxx0000
+    quebra_qualquer | quebra::longa_c0,                                             // xxxx0001
+    quebra_qualquer, quebra_qualquer,                                               // xxxx0010, 0011
+    quebra_qualquer | quebra::grande,                                               // xxxx0100: F4
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,                     // xxxx0101..
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80 | quebra::substituto, // xxxx1101: ED
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,
+    quebra_qualquer | quebra::grande | quebra::f0_ou_grande_80,                     // ..xxxx1111
+};
+// By the second byte's high nibble.
+alignas(16) inline constexpr uint8_t quebra_pelo_alto_do_segundo[16] = {
+    quebra::curta, quebra::curta, quebra::curta, quebra::curta,         // 0xxx: ASCII
+    quebra::curta, quebra::curta, quebra::curta, quebra::curta,
+    // 1000: 80..8F
+    quebra::longa | quebra::longa_e0 | quebra::longa_c0 | quebra::f0_ou_grande_80 |
+        quebra::duas_continuacoes,
+    // 1001: 90..9F
+    quebra::longa | quebra::longa_e0 | quebra::longa_c0 | quebra::grande |
+        quebra::duas_continuacoes,
+    // 1010, 1011: A0..BF
+    quebra::longa | quebra::longa_c0 | quebra::grande | quebra::substituto |
+        quebra::duas_continuacoes,
+    quebra::longa | quebra::longa_c0 | quebra::grande | quebra::substituto |
+        quebra::duas_continuacoes,
+    quebra::curta, quebra::curta, quebra::curta, quebra::curta,         // 11xx: leads
+};
+// clang-format on
