@@ -50,7 +50,7 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
       // found by the C library's memchr (vector code on most machines).
       // Without it, prose without the word cost this loop 13 times the
       // instructions (16 MiB: 28.5M against 2.2M with memchr).
-      s.fase = 0;
+      s.corrida = 0;
       const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
       if (proximo_byte == nullptr) {
         base = n;
@@ -61,8 +61,8 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
     }
     // Lone bytes, with no run coming in (prose, for a run of spaces): no
     // match, and a run of one at most goes on.
-    if ((igual & ((igual << 1) | (s.fase != 0))) == 0) {
-      s.fase = igual >> 63;
+    if ((igual & ((igual << 1) | (s.corrida != 0))) == 0) {
+      s.corrida = igual >> 63;
       continue;
     }
     bloco_repetido<M>(q, s, igual, base);
