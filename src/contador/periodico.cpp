@@ -38,13 +38,22 @@ template <unsigned M>
 Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, std::size_t proximo) {
   const Byte w0 = q.w[0];
   const uint64_t b = 0x0101010101010101u * w0;
-  Repeticoes s{0, proximo, 0};
-  std::size_t base = 0;
-  for (; base + 64 <= n; base += 64) {
+  const auto iguais_em = [&](std::size_t base) {
     uint64_t diferente = 0;
     for (std::size_t k = 0; k < 8; ++k)
       diferente |= nao_zeros(le_oito(t + base + 8 * k) ^ b) << (8 * k);
-    const uint64_t igual = a_partir(~diferente, base, proximo);
+    return ~diferente;
+  };
+  Repeticoes s;
+  // The blocks before the one `proximo` is in hold no start; in that one,
+  // the bytes before it are no part of a run.
+  std::size_t base = proximo / 64 * 64;
+  if (base + 64 <= n) {
+    bloco_repetido<M>(q, s, a_partir(iguais_em(base), base, proximo), base);
+    base += 64;
+  }
+  for (; base + 64 <= n; base += 64) {
+    const uint64_t igual = iguais_em(base);
     if (igual == 0) {
       // No run reaches past this block: go on from the byte's next place,
       // found by the C library's memchr (vector code on most machines).

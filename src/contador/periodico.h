@@ -232,100 +232,144 @@ inline Achados termina_periodos(Periodos &c, std::size_t base) {
 }
 
 // A count of a word of one repeated byte (Repetido, above): the matches so
-// far, where the last one ends, and the length of the run of the byte that
-// reaches the next block's start (0 if none), counted from where matches may
-// start in it. The kernels built for one length carry that length whole, so
-// that from block to block it costs an add and a select; the one for any
-// length carries it modulo m. (Kept by the kernels in locals, so that they
-// stay in registers.)
+// far; the length of the run of the byte that reaches the next block's
+// start (0 if none), counted from where matches may start in it; and the
+// last block that held a match, with the length that came into it, from
+// which termina_repetido finds where the last match ends. The kernels built
+// for one length carry the run's length whole, so that from block to block
+// it costs an add and a mask; the one for any length carries it modulo m.
+// (Kept by the kernels in locals, so that they stay in registers.)
 struct Repeticoes {
   int64_t total = 0;
-  std::size_t proximo = 0;
   std::size_t corrida = 0;
+  std::size_t ultimo = SIZE_MAX; // none yet
+  std::size_t corrida_ultimo = 0;
 };
+
+// The shifts that leave a bit only at the bytes with M of their run up to
+// them: each ANDs in the run as far again back, up to M in all.
+template <unsigned M> struct Deslocamentos {
+  unsigned char de[8] = {};
+  std::size_t quantos = 0;
+  constexpr Deslocamentos() {
+    for (std::size_t tem = 1; tem < M;) {
+      const std::size_t d = tem < M - tem ? tem : M - tem;
+      de[quantos++] = static_cast<unsigned char>(d);
+      tem += d;
+    }
+  }
+};
+
+// The bytes of b's run of ones at bit 0, and of the one at bit 63 (64 if b is
+// all ones), without a branch for the all-ones block where the target lacks
+// TZCNT or LZCNT (BSF and BSR leave a zero input undefined).
+inline std::size_t uns_abaixo(uint64_t b) {
+  const uint64_t y = ~b;
+  return std::size_t(std::countr_zero(y | (uint64_t(1) << 63))) + (y == 0);
+}
+inline std::size_t uns_acima(uint64_t b) {
+  const uint64_t y = ~b;
+  return std::size_t(std::countl_zero(y | 1)) + (y == 0);
+}
+
+// The run at a block's start, L bytes of it there (64 if it fills the
+// block), joins the g bytes that came in: its matches so far were counted
+// when they were g, so it adds floor((g + L) / m) - floor(g / m) (`novas`),
+// and the last of them, if any, ends `sobra` = (g + L) % m bytes before the
+// run's L-th. M as in bloco_repetido.
+struct Primeira {
+  std::size_t novas, sobra;
+};
+template <unsigned M>
+[[gnu::always_inline]] inline Primeira primeira_corrida(const PlanoPeriodico &q, std::size_t g,
+                                                        std::size_t L) {
+  const std::size_t m = M ? M : q.m;
+  const std::size_t x = g + L;
+  if (M)
+    return {x / M - g / M, x % M};
+  if (m <= 64) // (g < m <= 64 here, so x < 128.)
+    return {q.repetido.quociente[x], q.repetido.resto[x]};
+  const std::size_t novas = x >= m; // (g < m and L <= 64 < m: x < 2m)
+  return {novas, x - novas * m};
+}
+
+// The matches of the runs that begin in block `b` past its first run: a bit
+// at every byte with m of its run up to it, and of those, every m-th from
+// the first of each run. (No such run holds m bytes when m >= 64.)
+template <unsigned M>
+[[gnu::always_inline]] inline uint64_t achados_dentro(const PlanoPeriodico &q, uint64_t b) {
+  const std::size_t m = M ? M : q.m;
+  if (m >= 64)
+    return 0;
+  uint64_t cheios = b & (b + 1); // (the first run cleared)
+  if (M) {
+    // (The shifts as constants: the compilers do not fold the loop below.)
+    constexpr Deslocamentos<M> d{};
+    for (std::size_t k = 0; k < d.quantos; ++k)
+      cheios &= cheios << d.de[k];
+  } else {
+    for (std::size_t tem = 1; tem < m;) {
+      const std::size_t d = tem < m - tem ? tem : m - tem;
+      cheios &= cheios << d;
+      tem += d;
+    }
+  }
+  if (M == 2 || M == 4 || M == 8) {
+    // m = 2^k: a run's matches are the bits whose k low bits are its
+    // first's. Adding the first bits that have bit j set carries through
+    // their runs alone, marking them; a bit whose bit j differs from its
+    // run's is out.
+    constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+    const uint64_t inicios = cheios & ~(cheios << 1);
+    uint64_t fora = 0;
+    for (unsigned j = 0; (std::size_t(1) << j) < m; ++j) {
+      const uint64_t com = ((cheios + (inicios & com_bit[j])) ^ cheios) & cheios;
+      fora |= com ^ com_bit[j];
+    }
+    return cheios & ~fora;
+  }
+  // Each step reaches as many matches again: a bit `passo` past one found
+  // is the next ones if the run holds every byte up to it.
+  uint64_t achados = cheios & ~(cheios << 1);
+  uint64_t inteiros = cheios; // bits with the `passo` bytes before them in the run
+  for (std::size_t passo = m; passo < 64; passo *= 2) {
+    achados |= (achados << passo) & inteiros;
+    inteiros &= inteiros << passo;
+  }
+  return achados;
+}
 
 // Counts the block of 64 bytes from `base` whose bytes equal to the word's
 // are the bits of `b` (bit k: byte base + k), all bytes before it counted.
 // M is the word's length where the kernel was built for it, so that the
 // divisions by it are multiplies and the shifts constants; 0 for any other
 // length, which the plan's tables divide. Branch-free: every block costs the
-// same, whatever its runs.
+// same whatever its runs, and the blocks depend on each other only through
+// the carried length (an add and a mask) and the last block with a match
+// (two selects).
 template <unsigned M>
 [[gnu::always_inline]] inline void bloco_repetido(const PlanoPeriodico &q, Repeticoes &s,
                                                   uint64_t b, std::size_t base) {
   const std::size_t m = M ? M : q.m;
-  const Repetido &e = q.repetido;
-  // The run at the block's start (L bytes of it here, 64 if it fills the
-  // block) joins the g bytes that came in: its matches so far were counted
-  // when they were g, so it adds floor((g + L) / m) - floor(g / m), and the
-  // last of them, if any, ends (g + L) % m bytes before the run's L-th.
   const std::size_t g = s.corrida;
-  const std::size_t L = std::size_t(std::countr_one(b));
-  const std::size_t x = g + L;
-  std::size_t novas, sobra;
-  if (M) {
-    novas = x / M - g / M;
-    sobra = x % M;
-  } else if (m <= 64) {
-    // (g < m <= 64 here, so x < 128.)
-    novas = e.quociente[x];
-    sobra = e.resto[x];
-  } else {
-    // (g < m and L <= 64 < m: x < 2m.)
-    novas = x >= m;
-    sobra = x - novas * m;
-  }
-  const std::size_t fim_primeira = base + L - sobra;
+  const std::size_t L = uns_abaixo(b);
+  const Primeira p = primeira_corrida<M>(q, g, L);
+  const std::size_t achados = std::size_t(std::popcount(achados_dentro<M>(q, b))) + p.novas;
+  s.total += int64_t(achados);
+  s.ultimo = achados ? base : s.ultimo;
+  s.corrida_ultimo = achados ? g : s.corrida_ultimo;
   // The run that reaches the next block: the whole of the first one, with
-  // what it carried, if it fills the block; else the block's last run.
-  const std::size_t ultima = std::size_t(std::countl_one(b));
-  std::size_t corrida;
+  // what it carried, if it fills the block (then the block's last run is
+  // all of its 64 bytes); else the block's last run. By a mask rather than
+  // a select, which the compilers may make a branch.
+  const std::size_t junta = 0 - (L >> 6);
+  const std::size_t ultima = uns_acima(b);
   if (M)
-    corrida = L == 64 ? x : ultima;
+    s.corrida = ultima + (g & junta);
   else if (m <= 64)
-    corrida = e.resto[L == 64 ? x : ultima];
+    s.corrida = q.repetido.resto[ultima + (g & junta)];
   else
-    corrida = L == 64 ? sobra : ultima;
-  s.corrida = corrida;
-  // The runs that begin in the block past the first: a bit at every byte
-  // with m of its run up to it, and of those, every m-th from the first of
-  // each run. (No such run holds m bytes when m >= 64.)
-  uint64_t achados = 0;
-  if (m < 64) {
-    const uint64_t primeira = b & ~(b + 1);
-    uint64_t cheios = b & ~primeira;
-    for (std::size_t tem = 1; tem < m;) {
-      const std::size_t d = tem < m - tem ? tem : m - tem;
-      cheios &= cheios << d;
-      tem += d;
-    }
-    if (M == 2 || M == 4 || M == 8) {
-      // m = 2^k: a run's matches are the bits whose k low bits are its
-      // first's. Adding the first bits that have bit j set carries through
-      // their runs alone, marking them; a bit whose bit j differs from its
-      // run's is out.
-      constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
-      const uint64_t inicios = cheios & ~(cheios << 1);
-      uint64_t fora = 0;
-      for (unsigned j = 0; (std::size_t(1) << j) < m; ++j) {
-        const uint64_t com = ((cheios + (inicios & com_bit[j])) ^ cheios) & cheios;
-        fora |= com ^ com_bit[j];
-      }
-      achados = cheios & ~fora;
-    } else {
-      // Each step reaches as many matches again: a bit `passo` past one
-      // found is the next ones if the run holds every byte up to it.
-      achados = cheios & ~(cheios << 1);
-      uint64_t inteiros = cheios; // bits with the `passo` bytes before them in the run
-      for (std::size_t passo = m; passo < 64; passo *= 2) {
-        achados |= (achados << passo) & inteiros;
-        inteiros &= inteiros << passo;
-      }
-    }
-  }
-  s.total += int64_t(novas) + std::popcount(achados);
-  const std::size_t fim_achados = base + 64 - std::size_t(std::countl_zero(achados | 1));
-  s.proximo = achados ? fim_achados : novas ? fim_primeira : s.proximo;
+    s.corrida = ultima + ((g - p.novas * m) & junta);
 }
 
 // The block at `base`, restricted to the starts from `desde` on: bytes
@@ -336,16 +380,32 @@ inline uint64_t a_partir(uint64_t b, std::size_t base, std::size_t desde) {
   return desde - base >= 64 ? 0 : b & (~uint64_t(0) << (desde - base));
 }
 
-// The bytes from `base` to the text's end (fewer than 64), one at a time.
+// The bits of the bytes equal to c of the up to 64 from `base` (the text
+// ends at n), restricted to the starts from `desde` on, one at a time.
+inline uint64_t bloco_lento(const Byte *t, std::size_t n, Byte c, std::size_t base,
+                            std::size_t desde) {
+  uint64_t b = 0;
+  for (std::size_t k = 0; k < 64 && base + k < n; ++k)
+    b |= uint64_t(t[base + k] == c) << k;
+  return a_partir(b, base, desde);
+}
+
+// The bytes from `base` to the text's end (fewer than 64), one at a time;
+// then where the last match ends, from the last block that held one,
+// counted again with the length that came into it (`desde` if none).
 template <unsigned M>
 inline Achados termina_repetido(const PlanoPeriodico &q, Repeticoes &s, const Byte *t,
                                 std::size_t n, std::size_t base, std::size_t desde) {
-  uint64_t b = 0;
-  for (std::size_t k = 0; base + k < n; ++k)
-    b |= uint64_t(t[base + k] == q.w[0]) << k;
-  bloco_repetido<M>(q, s, a_partir(b, base, desde), base);
+  bloco_repetido<M>(q, s, bloco_lento(t, n, q.w[0], base, desde), base);
   QUORVEX_PASSOU(Atalho::byte_repetido, s.total);
-  return {s.total, s.proximo};
+  if (s.ultimo == SIZE_MAX)
+    return {s.total, desde};
+  const uint64_t b = bloco_lento(t, n, q.w[0], s.ultimo, desde);
+  const uint64_t achados = achados_dentro<M>(q, b);
+  if (achados)
+    return {s.total, s.ultimo + 64 - std::size_t(std::countl_zero(achados))};
+  const std::size_t L = uns_abaixo(b);
+  return {s.total, s.ultimo + L - primeira_corrida<M>(q, s.corrida_ultimo, L).sobra};
 }
 
 // The lengths the kernels are built for one by one (the rest share one
