@@ -356,12 +356,13 @@ template <unsigned M>
   const Primeira p = primeira_corrida<M>(q, g, L);
   const std::size_t achados = std::size_t(std::popcount(achados_dentro<M>(q, b))) + p.novas;
   s.total += int64_t(achados);
-  s.ultimo = achados ? base : s.ultimo;
-  s.corrida_ultimo = achados ? g : s.corrida_ultimo;
+  // (By masks rather than selects, which the compilers make branches.)
+  const std::size_t achou = 0 - std::size_t(achados != 0);
+  s.ultimo = (base & achou) | (s.ultimo & ~achou);
+  s.corrida_ultimo = (g & achou) | (s.corrida_ultimo & ~achou);
   // The run that reaches the next block: the whole of the first one, with
   // what it carried, if it fills the block (then the block's last run is
-  // all of its 64 bytes); else the block's last run. By a mask rather than
-  // a select, which the compilers may make a branch.
+  // all of its 64 bytes); else the block's last run.
   const std::size_t junta = 0 - (L >> 6);
   const std::size_t ultima = uns_acima(b);
   if (M)
