@@ -45,11 +45,18 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
     return ~diferente;
   };
   Repeticoes s;
+  // One block, marked as the last with a match if it has one.
+  const auto um = [&](uint64_t igual, std::size_t base) {
+    const int64_t antes = s.total;
+    const std::size_t g = s.corrida;
+    bloco_repetido<M>(q, s, igual);
+    marca_ultimo(s, antes, base, base + 64, g);
+  };
   // The blocks before the one `proximo` is in hold no start; in that one,
   // the bytes before it are no part of a run.
   std::size_t base = proximo / 64 * 64;
   if (base + 64 <= n) {
-    bloco_repetido<M>(q, s, a_partir(iguais_em(base), base, proximo), base);
+    um(a_partir(iguais_em(base), base, proximo), base);
     base += 64;
   }
   for (; base + 64 <= n; base += 64) {
@@ -74,7 +81,7 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
       s.corrida = igual >> 63;
       continue;
     }
-    bloco_repetido<M>(q, s, igual, base);
+    um(igual, base);
   }
   return termina_repetido<M>(q, s, t, n, base, proximo);
 }

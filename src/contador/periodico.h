@@ -234,17 +234,32 @@ inline Achados termina_periodos(Periodos &c, std::size_t base) {
 // A count of a word of one repeated byte (Repetido, above): the matches so
 // far; the length of the run of the byte that reaches the next block's
 // start (0 if none), counted from where matches may start in it; and the
-// last block that held a match, with the length that came into it, from
-// which termina_repetido finds where the last match ends. The kernels built
-// for one length carry the run's length whole, so that from block to block
-// it costs an add and a mask; the one for any length carries it modulo m.
-// (Kept by the kernels in locals, so that they stay in registers.)
+// last stretch of blocks [ultimo, ultimo_ate) that held a match, with the
+// length that came into it, in which termina_repetido finds where the last
+// match ends. The kernels built for one length carry the run's length
+// whole, so that from block to block it costs an add and a mask; the one
+// for any length carries it modulo m. (Kept by the kernels in locals, so
+// that they stay in registers.)
 struct Repeticoes {
   int64_t total = 0;
   std::size_t corrida = 0;
   std::size_t ultimo = SIZE_MAX; // none yet
+  std::size_t ultimo_ate = 0;
   std::size_t corrida_ultimo = 0;
 };
+
+// Marks [de, ate) as the last stretch with a match if the count grew in it
+// from `antes`, `g` being the run that came into it. By masks rather than
+// selects, which the compilers make branches; the vector kernels mark a
+// stretch of eight blocks at a time, which took a fifth of the time of
+// two-byte words when done for each block.
+inline void marca_ultimo(Repeticoes &s, int64_t antes, std::size_t de, std::size_t ate,
+                         std::size_t g) {
+  const std::size_t achou = 0 - std::size_t(s.total != antes);
+  s.ultimo = (de & achou) | (s.ultimo & ~achou);
+  s.ultimo_ate = (ate & achou) | (s.ultimo_ate & ~achou);
+  s.corrida_ultimo = (g & achou) | (s.corrida_ultimo & ~achou);
+}
 
 // The shifts that leave a bit only at the bytes with M of their run up to
 // them: each ANDs in the run as far again back, up to M in all.
@@ -260,17 +275,10 @@ template <unsigned M> struct Deslocamentos {
   }
 };
 
-// The bytes of b's run of ones at bit 0, and of the one at bit 63 (64 if b is
-// all ones), without a branch for the all-ones block where the target lacks
-// TZCNT or LZCNT (BSF and BSR leave a zero input undefined).
-inline std::size_t uns_abaixo(uint64_t b) {
-  const uint64_t y = ~b;
-  return std::size_t(std::countr_zero(y | (uint64_t(1) << 63))) + (y == 0);
-}
-inline std::size_t uns_acima(uint64_t b) {
-  const uint64_t y = ~b;
-  return std::size_t(std::countl_zero(y | 1)) + (y == 0);
-}
+// The bytes of b's run of ones at bit 63, less one if b is all ones (then
+// 63), without a branch where the target lacks LZCNT (BSR leaves a zero
+// input undefined, and the compilers test for it).
+inline std::size_t uns_acima_quase(uint64_t b) { return std::size_t(std::countl_zero(~b | 1)); }
 
 // The run at a block's start, L bytes of it there (64 if it fills the
 // block), joins the g bytes that came in: its matches so far were counted
@@ -345,26 +353,22 @@ template <unsigned M>
 // divisions by it are multiplies and the shifts constants; 0 for any other
 // length, which the plan's tables divide. Branch-free: every block costs the
 // same whatever its runs, and the blocks depend on each other only through
-// the carried length (an add and a mask) and the last block with a match
-// (two selects).
+// the carried length (an add and a mask).
 template <unsigned M>
 [[gnu::always_inline]] inline void bloco_repetido(const PlanoPeriodico &q, Repeticoes &s,
-                                                  uint64_t b, std::size_t base) {
+                                                  uint64_t b) {
   const std::size_t m = M ? M : q.m;
   const std::size_t g = s.corrida;
-  const std::size_t L = uns_abaixo(b);
+  const std::size_t L = std::size_t(std::countr_one(b));
   const Primeira p = primeira_corrida<M>(q, g, L);
   const std::size_t achados = std::size_t(std::popcount(achados_dentro<M>(q, b))) + p.novas;
   s.total += int64_t(achados);
-  // (By masks rather than selects, which the compilers make branches.)
-  const std::size_t achou = 0 - std::size_t(achados != 0);
-  s.ultimo = (base & achou) | (s.ultimo & ~achou);
-  s.corrida_ultimo = (g & achou) | (s.corrida_ultimo & ~achou);
   // The run that reaches the next block: the whole of the first one, with
   // what it carried, if it fills the block (then the block's last run is
   // all of its 64 bytes); else the block's last run.
-  const std::size_t junta = 0 - (L >> 6);
-  const std::size_t ultima = uns_acima(b);
+  const std::size_t cheia = L >> 6;
+  const std::size_t junta = 0 - cheia;
+  const std::size_t ultima = uns_acima_quase(b) + cheia;
   if (M)
     s.corrida = ultima + (g & junta);
   else if (m <= 64)
@@ -391,22 +395,37 @@ inline uint64_t bloco_lento(const Byte *t, std::size_t n, Byte c, std::size_t ba
   return a_partir(b, base, desde);
 }
 
+// Where the last match ends in the stretch [de, ate) of the text, a run of
+// g bytes of the word's coming into it and no match starting before
+// `desde`, by the rule itself, a byte at a time (once per count, over a few
+// blocks): SIZE_MAX if none.
+inline std::size_t fim_da_ultima_repetida(const PlanoPeriodico &q, const Byte *t, std::size_t de,
+                                          std::size_t ate, std::size_t g, std::size_t desde) {
+  std::size_t r = g % q.m, fim = SIZE_MAX;
+  for (std::size_t i = de; i < ate; ++i) {
+    r = t[i] == q.w[0] && i >= desde ? r + 1 : 0;
+    if (r == q.m) {
+      r = 0;
+      fim = i + 1;
+    }
+  }
+  return fim;
+}
+
 // The bytes from `base` to the text's end (fewer than 64), one at a time;
-// then where the last match ends, from the last block that held one,
-// counted again with the length that came into it (`desde` if none).
+// then where the last match ends, in the last stretch that held one
+// (`desde` if none).
 template <unsigned M>
 inline Achados termina_repetido(const PlanoPeriodico &q, Repeticoes &s, const Byte *t,
                                 std::size_t n, std::size_t base, std::size_t desde) {
-  bloco_repetido<M>(q, s, bloco_lento(t, n, q.w[0], base, desde), base);
+  const int64_t antes = s.total;
+  const std::size_t g = s.corrida;
+  bloco_repetido<M>(q, s, bloco_lento(t, n, q.w[0], base, desde));
+  marca_ultimo(s, antes, base, n, g);
   QUORVEX_PASSOU(Atalho::byte_repetido, s.total);
   if (s.ultimo == SIZE_MAX)
     return {s.total, desde};
-  const uint64_t b = bloco_lento(t, n, q.w[0], s.ultimo, desde);
-  const uint64_t achados = achados_dentro<M>(q, b);
-  if (achados)
-    return {s.total, s.ultimo + 64 - std::size_t(std::countl_zero(achados))};
-  const std::size_t L = uns_abaixo(b);
-  return {s.total, s.ultimo + L - primeira_corrida<M>(q, s.corrida_ultimo, L).sobra};
+  return {s.total, fim_da_ultima_repetida(q, t, s.ultimo, s.ultimo_ate, s.corrida_ultimo, desde)};
 }
 
 // The lengths the kernels are built for one by one (the rest share one
