@@ -59,29 +59,37 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
     um(a_partir(iguais_em(base), base, proximo), base);
     base += 64;
   }
-  for (; base + 64 <= n; base += 64) {
-    const uint64_t igual = iguais_em(base);
-    if (igual == 0) {
-      // No run reaches past this block: go on from the byte's next place,
-      // found by the C library's memchr (vector code on most machines).
-      // Without it, prose without the word cost this loop 13 times the
-      // instructions (16 MiB: 28.5M against 2.2M with memchr).
-      s.corrida = 0;
-      const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
-      if (proximo_byte == nullptr) {
-        base = n;
+  // Eight blocks at a time, marked together as the last stretch with a
+  // match if they have one (Repeticoes), until a block without the byte.
+  constexpr std::size_t grupo = 8;
+  while (base + 64 <= n) {
+    const int64_t antes = s.total;
+    const std::size_t de = base, g = s.corrida;
+    bool sem_byte = false;
+    for (std::size_t k = 0; k < grupo && base + 64 <= n; ++k, base += 64) {
+      const uint64_t igual = iguais_em(base);
+      if (igual == 0) {
+        sem_byte = true;
         break;
       }
-      base = std::size_t(static_cast<const Byte *>(proximo_byte) - t) - 64; // (the loop adds 64)
-      continue;
+      // Lone bytes, with no run coming in (prose, for a run of spaces): no
+      // match, and a run of one at most goes on.
+      if ((igual & ((igual << 1) | (s.corrida != 0))) == 0) {
+        s.corrida = igual >> 63;
+        continue;
+      }
+      bloco_repetido<M>(q, s, igual);
     }
-    // Lone bytes, with no run coming in (prose, for a run of spaces): no
-    // match, and a run of one at most goes on.
-    if ((igual & ((igual << 1) | (s.corrida != 0))) == 0) {
-      s.corrida = igual >> 63;
+    marca_ultimo(s, antes, de, base, g);
+    if (!sem_byte)
       continue;
-    }
-    um(igual, base);
+    // No run reaches past the block at `base`: go on from the byte's next
+    // place, found by the C library's memchr (vector code on most
+    // machines). Without it, prose without the word cost this loop 13 times
+    // the instructions (16 MiB: 28.5M against 2.2M with memchr).
+    s.corrida = 0;
+    const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
+    base = proximo_byte ? std::size_t(static_cast<const Byte *>(proximo_byte) - t) : n;
   }
   return termina_repetido<M>(q, s, t, n, base, proximo);
 }
