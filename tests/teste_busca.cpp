@@ -1016,13 +1016,26 @@ TEST_P(Periodicas, OneRepeatedByteAgainstTheSumOverItsRuns) {
           t.append("x").append((r * 7 + inicio) % (2 * m + 1), '-').append("-x-");
         textos.push_back(t);
       }
-    for (const std::size_t blocos : {1, 2, 3, 7})
+    // (8, 9 and 17 blocks: a run carried whole across the kernels' stretches
+    // of eight blocks.)
+    for (const std::size_t blocos : {1, 2, 3, 7, 8, 9, 17})
       for (const std::size_t antes : {0, 1, 63})
         for (const int delta : {-1, 0, 1}) {
           const std::string corrida(64 * blocos + delta, '-');
           textos.push_back(std::string(antes, 'x') + corrida);
           textos.push_back(std::string(antes, 'x') + corrida + "x" + corrida + "xx");
         }
+    // Matches early on only, then many blocks of runs one short of the word
+    // (and a text ending in one): the last match is far behind the text's
+    // end, wherever it falls in a block.
+    for (const std::size_t antes :
+         {std::size_t(0), std::size_t(5), std::size_t(63), 64 * 8 - m, std::size_t(64 * 9 + 1)})
+      for (const std::size_t r : {m, 2 * m + 1}) {
+        std::string t = std::string(antes, 'x') + std::string(r, '-');
+        while (t.size() < 64 * 20)
+          t.append("x").append(m - 1, '-');
+        textos.push_back(t);
+      }
     std::string aleatorias;
     while (aleatorias.size() < 30000) {
       aleatorias.append(gerador() % (3 * m + 200), '-');

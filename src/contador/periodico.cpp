@@ -38,34 +38,58 @@ template <unsigned M>
 Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, std::size_t proximo) {
   const Byte w0 = q.w[0];
   const uint64_t b = 0x0101010101010101u * w0;
-  Repeticoes s{0, proximo, 0};
-  std::size_t base = 0;
-  for (; base + 64 <= n; base += 64) {
+  const auto iguais_em = [&](std::size_t base) {
     uint64_t diferente = 0;
     for (std::size_t k = 0; k < 8; ++k)
       diferente |= nao_zeros(le_oito(t + base + 8 * k) ^ b) << (8 * k);
-    const uint64_t igual = a_partir(~diferente, base, proximo);
-    if (igual == 0) {
-      // No run reaches past this block: go on from the byte's next place,
-      // found by the C library's memchr (vector code on most machines).
-      // Without it, prose without the word cost this loop 13 times the
-      // instructions (16 MiB: 28.5M against 2.2M with memchr).
-      s.fase = 0;
-      const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
-      if (proximo_byte == nullptr) {
-        base = n;
+    return ~diferente;
+  };
+  Repeticoes s;
+  // One block, marked as the last with a match if it has one.
+  const auto um = [&](uint64_t igual, std::size_t base) {
+    const int64_t antes = s.total;
+    const std::size_t g = s.corrida;
+    bloco_repetido<M>(q, s, igual);
+    marca_ultimo(s, antes, base, base + 64, g);
+  };
+  // The blocks before the one `proximo` is in hold no start; in that one,
+  // the bytes before it are no part of a run.
+  std::size_t base = proximo / 64 * 64;
+  if (base + 64 <= n) {
+    um(a_partir(iguais_em(base), base, proximo), base);
+    base += 64;
+  }
+  // Eight blocks at a time, marked together as the last stretch with a
+  // match if they have one (Repeticoes), until a block without the byte.
+  constexpr std::size_t grupo = 8;
+  while (base + 64 <= n) {
+    const int64_t antes = s.total;
+    const std::size_t de = base, g = s.corrida;
+    bool sem_byte = false;
+    for (std::size_t k = 0; k < grupo && base + 64 <= n; ++k, base += 64) {
+      const uint64_t igual = iguais_em(base);
+      if (igual == 0) {
+        sem_byte = true;
         break;
       }
-      base = std::size_t(static_cast<const Byte *>(proximo_byte) - t) - 64; // (the loop adds 64)
-      continue;
+      // Lone bytes, with no run coming in (prose, for a run of spaces): no
+      // match, and a run of one at most goes on.
+      if ((igual & ((igual << 1) | (s.corrida != 0))) == 0) {
+        s.corrida = igual >> 63;
+        continue;
+      }
+      bloco_repetido<M>(q, s, igual);
     }
-    // Lone bytes, with no run coming in (prose, for a run of spaces): no
-    // match, and a run of one at most goes on.
-    if ((igual & ((igual << 1) | (s.fase != 0))) == 0) {
-      s.fase = igual >> 63;
+    marca_ultimo(s, antes, de, base, g);
+    if (!sem_byte)
       continue;
-    }
-    bloco_repetido<M>(q, s, igual, base);
+    // No run reaches past the block at `base`: go on from the byte's next
+    // place, found by the C library's memchr (vector code on most
+    // machines). Without it, prose without the word cost this loop 13 times
+    // the instructions (16 MiB: 28.5M against 2.2M with memchr).
+    s.corrida = 0;
+    const void *proximo_byte = std::memchr(t + base + 64, w0, n - base - 64);
+    base = proximo_byte ? std::size_t(static_cast<const Byte *>(proximo_byte) - t) : n;
   }
   return termina_repetido<M>(q, s, t, n, base, proximo);
 }

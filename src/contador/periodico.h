@@ -37,21 +37,19 @@ using Byte = unsigned char;
 // counted from one compare of each 64-byte block with c: its greedy matches
 // are, in every maximal run of c, the ends of the run's first, second, ...
 // m bytes, floor(length / m) of them. The run that crosses into a block
-// from the one before is counted by arithmetic on its length, carried as
-// its length modulo m (`fase`); in the rest of the block, the bytes with m
-// or more of the run up to them are found by log2(m) shift-ands, and of
-// those the ones m, 2m, ... past the first by a few shifts of a doubling
-// span (or, for m = 2, 4, 8, by the carry of adding each run's start bit).
-// No loop per run, no division, and the blocks depend on each other only
-// through the carried length where a run fills a block.
+// from the ones before is counted by arithmetic on its length; in the rest
+// of the block, the bytes with m or more of the run up to them are found by
+// log2(m) shift-ands, and of those the ones m, 2m, ... past the first by a
+// few shifts of a doubling span (or, for m = 2, 4, 8, by the carry of adding
+// each run's start bit). No loop per run and no branch on the text: in
+// indented code and padded numbers whether a block holds a match is a coin
+// toss, and a mispredicted branch per block cost more than the arithmetic.
 struct Repetido {
-  // For m <= 64, by the carried length f: the bits of a block where a run
-  // coming in with f bytes has a match end (bit k where m divides f + k + 1),
-  // and that run's length modulo m after a whole block of it; and x % m
-  // for x <= 64 (a block's trailing run).
-  uint64_t marcos[64];
-  uint8_t apos_bloco[64];
-  uint8_t resto[65];
+  // For lengths the kernels are not built for, up to 64: x / m and x % m
+  // for x < 128 (a run that came in shorter than m, with up to a whole
+  // block of it).
+  uint8_t quociente[128];
+  uint8_t resto[128];
 };
 
 // The word as the periodic kernels see it, planned once per word.
@@ -106,14 +104,10 @@ inline PlanoPeriodico planeja_periodico(std::string_view palavra, std::size_t p)
   r.minimo = r.m - p;
   if (p == 1) {
     Repetido &e = r.repetido;
-    for (std::size_t f = 0; f < 64 && r.m <= 64; ++f) {
-      e.marcos[f] = 0;
-      for (std::size_t k = 0; k < 64; ++k)
-        e.marcos[f] |= uint64_t((f + k + 1) % r.m == 0) << k;
-      e.apos_bloco[f] = uint8_t((f + 64) % r.m);
-    }
-    for (std::size_t x = 0; x <= 64 && r.m <= 64; ++x)
+    for (std::size_t x = 0; x < 128 && r.m <= 64; ++x) {
+      e.quociente[x] = uint8_t(x / r.m);
       e.resto[x] = uint8_t(x % r.m);
+    }
   }
   return r;
 }
@@ -238,96 +232,149 @@ inline Achados termina_periodos(Periodos &c, std::size_t base) {
 }
 
 // A count of a word of one repeated byte (Repetido, above): the matches so
-// far, where the last one ends, and the length modulo m of the run of the
-// byte that reaches the next block's start (0 if none), counted from where
-// matches may start in it. (Kept by the kernels in locals, so that they
-// stay in registers.)
+// far; the length of the run of the byte that reaches the next block's
+// start (0 if none), counted from where matches may start in it; and the
+// last stretch of blocks [ultimo, ultimo_ate) that held a match, with the
+// length that came into it, in which termina_repetido finds where the last
+// match ends. The kernels built for one length carry the run's length
+// whole, so that from block to block it costs an add and a mask; the one
+// for any length carries it modulo m. (Kept by the kernels in locals, so
+// that they stay in registers.)
 struct Repeticoes {
   int64_t total = 0;
-  std::size_t proximo = 0;
-  std::size_t fase = 0;
+  std::size_t corrida = 0;
+  std::size_t ultimo = SIZE_MAX; // none yet
+  std::size_t ultimo_ate = 0;
+  std::size_t corrida_ultimo = 0;
 };
+
+// Marks [de, ate) as the last stretch with a match if the count grew in it
+// from `antes`, `g` being the run that came into it. By masks rather than
+// selects, which the compilers make branches; the vector kernels mark a
+// stretch of eight blocks at a time, which took a fifth of the time of
+// two-byte words when done for each block.
+inline void marca_ultimo(Repeticoes &s, int64_t antes, std::size_t de, std::size_t ate,
+                         std::size_t g) {
+  const std::size_t achou = 0 - std::size_t(s.total != antes);
+  s.ultimo = (de & achou) | (s.ultimo & ~achou);
+  s.ultimo_ate = (ate & achou) | (s.ultimo_ate & ~achou);
+  s.corrida_ultimo = (g & achou) | (s.corrida_ultimo & ~achou);
+}
+
+// The shifts that leave a bit only at the bytes with M of their run up to
+// them: each ANDs in the run as far again back, up to M in all.
+template <unsigned M> struct Deslocamentos {
+  unsigned char de[8] = {};
+  std::size_t quantos = 0;
+  constexpr Deslocamentos() {
+    for (std::size_t tem = 1; tem < M;) {
+      const std::size_t d = tem < M - tem ? tem : M - tem;
+      de[quantos++] = static_cast<unsigned char>(d);
+      tem += d;
+    }
+  }
+};
+
+// The bytes of b's run of ones at bit 63, less one if b is all ones (then
+// 63), without a branch where the target lacks LZCNT (BSR leaves a zero
+// input undefined, and the compilers test for it).
+inline std::size_t uns_acima_quase(uint64_t b) { return std::size_t(std::countl_zero(~b | 1)); }
+
+// The run at a block's start, L bytes of it there (64 if it fills the
+// block), joins the g bytes that came in: its matches so far were counted
+// when they were g, so it adds floor((g + L) / m) - floor(g / m) (`novas`),
+// and the last of them, if any, ends `sobra` = (g + L) % m bytes before the
+// run's L-th. M as in bloco_repetido.
+struct Primeira {
+  std::size_t novas, sobra;
+};
+template <unsigned M>
+[[gnu::always_inline]] inline Primeira primeira_corrida(const PlanoPeriodico &q, std::size_t g,
+                                                        std::size_t L) {
+  const std::size_t m = M ? M : q.m;
+  const std::size_t x = g + L;
+  if (M)
+    return {x / M - g / M, x % M};
+  if (m <= 64) // (g < m <= 64 here, so x < 128.)
+    return {q.repetido.quociente[x], q.repetido.resto[x]};
+  const std::size_t novas = x >= m; // (g < m and L <= 64 < m: x < 2m)
+  return {novas, x - novas * m};
+}
+
+// The matches of the runs that begin in block `b` past its first run: a bit
+// at every byte with m of its run up to it, and of those, every m-th from
+// the first of each run. (No such run holds m bytes when m >= 64.)
+template <unsigned M>
+[[gnu::always_inline]] inline uint64_t achados_dentro(const PlanoPeriodico &q, uint64_t b) {
+  const std::size_t m = M ? M : q.m;
+  if (m >= 64)
+    return 0;
+  uint64_t cheios = b & (b + 1); // (the first run cleared)
+  if (M) {
+    // (The shifts as constants: the compilers do not fold the loop below.)
+    constexpr Deslocamentos<M> d{};
+    for (std::size_t k = 0; k < d.quantos; ++k)
+      cheios &= cheios << d.de[k];
+  } else {
+    for (std::size_t tem = 1; tem < m;) {
+      const std::size_t d = tem < m - tem ? tem : m - tem;
+      cheios &= cheios << d;
+      tem += d;
+    }
+  }
+  if (M == 2 || M == 4 || M == 8) {
+    // m = 2^k: a run's matches are the bits whose k low bits are its
+    // first's. Adding the first bits that have bit j set carries through
+    // their runs alone, marking them; a bit whose bit j differs from its
+    // run's is out.
+    constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
+    const uint64_t inicios = cheios & ~(cheios << 1);
+    uint64_t fora = 0;
+    for (unsigned j = 0; (std::size_t(1) << j) < m; ++j) {
+      const uint64_t com = ((cheios + (inicios & com_bit[j])) ^ cheios) & cheios;
+      fora |= com ^ com_bit[j];
+    }
+    return cheios & ~fora;
+  }
+  // Each step reaches as many matches again: a bit `passo` past one found
+  // is the next ones if the run holds every byte up to it.
+  uint64_t achados = cheios & ~(cheios << 1);
+  uint64_t inteiros = cheios; // bits with the `passo` bytes before them in the run
+  for (std::size_t passo = m; passo < 64; passo *= 2) {
+    achados |= (achados << passo) & inteiros;
+    inteiros &= inteiros << passo;
+  }
+  return achados;
+}
 
 // Counts the block of 64 bytes from `base` whose bytes equal to the word's
 // are the bits of `b` (bit k: byte base + k), all bytes before it counted.
 // M is the word's length where the kernel was built for it, so that the
 // divisions by it are multiplies and the shifts constants; 0 for any other
-// length, which the plan's tables divide.
+// length, which the plan's tables divide. Branch-free: every block costs the
+// same whatever its runs, and the blocks depend on each other only through
+// the carried length (an add and a mask).
 template <unsigned M>
 [[gnu::always_inline]] inline void bloco_repetido(const PlanoPeriodico &q, Repeticoes &s,
-                                                  uint64_t b, std::size_t base) {
+                                                  uint64_t b) {
   const std::size_t m = M ? M : q.m;
-  const Repetido &e = q.repetido;
-  // A bit at every byte with m of its run up to it, in the block alone.
-  uint64_t cheios = b;
-  for (std::size_t tem = 1; m < 64 && tem < m;) {
-    const std::size_t d = tem < m - tem ? tem : m - tem;
-    cheios &= cheios << d;
-    tem += d;
-  }
-  // No run in the block as long as the word, and the one coming in does
-  // not reach it either (runs of four or eight spaces for 12, of five
-  // zeros for six): no match, and the block's last run, shorter than m,
-  // goes on. Most blocks of indented text or padded numbers end here.
-  if (m < 64 && cheios == 0 && s.fase + std::size_t(std::countr_one(b)) < m) {
-    s.fase = std::size_t(std::countl_one(b));
-    return;
-  }
-  // The run at the block's start, with the part of it in the blocks before:
-  // where m <= 64, its match ends are the plan's marks for the length it
-  // came in with; past that, it holds one at most, found by arithmetic.
-  const uint64_t primeira = b & ~(b + 1);
-  uint64_t fins;
-  std::size_t fase_cheia;
-  if (m <= 64) {
-    fins = primeira & e.marcos[s.fase];
-    fase_cheia = e.apos_bloco[s.fase];
-  } else {
-    const std::size_t x = s.fase + std::size_t(std::popcount(primeira));
-    const bool uma = x >= m; // (x < 2m)
-    fins = uint64_t(uma) << ((m - 1 - s.fase) & 63);
-    fase_cheia = x - uma * m;
-  }
-  if (m < 64) {
-    // The runs that begin in the block, the first one cleared: a bit at
-    // every byte with m of its run up to it, and of those, every m-th from
-    // the first of each run.
-    // (A run of m bytes ends in the first run only if it lies in it.)
-    const uint64_t longos = cheios & ~primeira;
-    uint64_t achados;
-    if (M == 2 || M == 4 || M == 8) {
-      // m = 2^k: a run's matches are the bits whose k low bits are its
-      // first's. Adding the first bits that have bit j set carries through
-      // their runs alone, marking them; a bit whose bit j differs from its
-      // run's is out.
-      constexpr uint64_t com_bit[] = {0xAAAAAAAAAAAAAAAA, 0xCCCCCCCCCCCCCCCC, 0xF0F0F0F0F0F0F0F0};
-      const uint64_t inicios = longos & ~(longos << 1);
-      uint64_t fora = 0;
-      for (unsigned j = 0; (std::size_t(1) << j) < m; ++j) {
-        const uint64_t com = ((longos + (inicios & com_bit[j])) ^ longos) & longos;
-        fora |= com ^ com_bit[j];
-      }
-      achados = longos & ~fora;
-    } else {
-      // Each step reaches as many matches again: a bit `passo` past one
-      // found is the next ones if the run holds every byte up to it.
-      achados = longos & ~(longos << 1);
-      uint64_t inteiros = longos; // bits with the `passo` bytes before them in the run
-      for (std::size_t passo = m; passo < 64; passo *= 2) {
-        achados |= (achados << passo) & inteiros;
-        inteiros &= inteiros << passo;
-      }
-    }
-    fins |= achados;
-  }
-  s.total += std::popcount(fins);
-  const std::size_t fim = base + 64 - std::size_t(std::countl_zero(fins | 1));
-  s.proximo = fins ? fim : s.proximo;
+  const std::size_t g = s.corrida;
+  const std::size_t L = std::size_t(std::countr_one(b));
+  const Primeira p = primeira_corrida<M>(q, g, L);
+  const std::size_t achados = std::size_t(std::popcount(achados_dentro<M>(q, b))) + p.novas;
+  s.total += int64_t(achados);
   // The run that reaches the next block: the whole of the first one, with
-  // what it carried, or the block's last run.
-  const unsigned ultima = unsigned(std::countl_one(b));
-  const std::size_t resto_ultima = M ? ultima % M : m <= 64 ? e.resto[ultima] : ultima;
-  s.fase = b == ~uint64_t(0) ? fase_cheia : resto_ultima;
+  // what it carried, if it fills the block (then the block's last run is
+  // all of its 64 bytes); else the block's last run.
+  const std::size_t cheia = L >> 6;
+  const std::size_t junta = 0 - cheia;
+  const std::size_t ultima = uns_acima_quase(b) + cheia;
+  if (M)
+    s.corrida = ultima + (g & junta);
+  else if (m <= 64)
+    s.corrida = q.repetido.resto[ultima + (g & junta)];
+  else
+    s.corrida = ultima + ((g - p.novas * m) & junta);
 }
 
 // The block at `base`, restricted to the starts from `desde` on: bytes
@@ -338,16 +385,47 @@ inline uint64_t a_partir(uint64_t b, std::size_t base, std::size_t desde) {
   return desde - base >= 64 ? 0 : b & (~uint64_t(0) << (desde - base));
 }
 
-// The bytes from `base` to the text's end (fewer than 64), one at a time.
+// The bits of the bytes equal to c of the up to 64 from `base` (the text
+// ends at n), restricted to the starts from `desde` on, one at a time.
+inline uint64_t bloco_lento(const Byte *t, std::size_t n, Byte c, std::size_t base,
+                            std::size_t desde) {
+  uint64_t b = 0;
+  for (std::size_t k = 0; k < 64 && base + k < n; ++k)
+    b |= uint64_t(t[base + k] == c) << k;
+  return a_partir(b, base, desde);
+}
+
+// Where the last match ends in the stretch [de, ate) of the text, a run of
+// g bytes of the word's coming into it and no match starting before
+// `desde`, by the rule itself, a byte at a time (once per count, over a few
+// blocks): SIZE_MAX if none.
+inline std::size_t fim_da_ultima_repetida(const PlanoPeriodico &q, const Byte *t, std::size_t de,
+                                          std::size_t ate, std::size_t g, std::size_t desde) {
+  std::size_t r = g % q.m, fim = SIZE_MAX;
+  for (std::size_t i = de; i < ate; ++i) {
+    r = t[i] == q.w[0] && i >= desde ? r + 1 : 0;
+    if (r == q.m) {
+      r = 0;
+      fim = i + 1;
+    }
+  }
+  return fim;
+}
+
+// The bytes from `base` to the text's end (fewer than 64), one at a time;
+// then where the last match ends, in the last stretch that held one
+// (`desde` if none).
 template <unsigned M>
 inline Achados termina_repetido(const PlanoPeriodico &q, Repeticoes &s, const Byte *t,
                                 std::size_t n, std::size_t base, std::size_t desde) {
-  uint64_t b = 0;
-  for (std::size_t k = 0; base + k < n; ++k)
-    b |= uint64_t(t[base + k] == q.w[0]) << k;
-  bloco_repetido<M>(q, s, a_partir(b, base, desde), base);
+  const int64_t antes = s.total;
+  const std::size_t g = s.corrida;
+  bloco_repetido<M>(q, s, bloco_lento(t, n, q.w[0], base, desde));
+  marca_ultimo(s, antes, base, n, g);
   QUORVEX_PASSOU(Atalho::byte_repetido, s.total);
-  return {s.total, s.proximo};
+  if (s.ultimo == SIZE_MAX)
+    return {s.total, desde};
+  return {s.total, fim_da_ultima_repetida(q, t, s.ultimo, s.ultimo_ate, s.corrida_ultimo, desde)};
 }
 
 // The lengths the kernels are built for one by one (the rest share one
