@@ -496,7 +496,7 @@ std::vector<Entrega> entregas() {
   std::mt19937_64 gerador(31337);
   const std::vector<Caso> q = quase_iguais();
   std::string prosa = aleatorio(gerador, "abcdefghijklmnopqrstuvwxyz     ", 200000);
-  prosa.replace(123456, 15, "quixotescamente");
+  prosa.replace(123456, 19, "extraordinariamente");
   std::string binario = aleatorio(gerador, "ab", 200000);
   binario.replace(77777, 21, q[0].palavra);
   return {
@@ -530,7 +530,7 @@ std::vector<Entrega> entregas() {
       // all eight bytes at one in 256.
       {"random_two_letters", binario, q[0].palavra, true, false},
       // Where the pair is rare the charge never adds up.
-      {"prose_like_letters", prosa, "quixotescamente", false, false},
+      {"prose_like_letters", prosa, "extraordinariamente", false, false},
   };
 }
 
@@ -719,6 +719,13 @@ std::vector<Denso> densos() {
     bloco_a_bloco += std::string(40, '-') + std::string(24 + 64 * (1 + k % 3), 'x');
   while (lado_a_lado.size() < 5000)
     lado_a_lado += std::string(1 + gerador() % 30, gerador() % 2 ? '=' : '-');
+  std::string registro, cadeias_abc;
+  while (registro.size() < 6000)
+    registro += "2026-12-1" + std::to_string(5 + gerador() % 2) + " 1" +
+                std::to_string(gerador() % 10) + ":00 " + aleatorio(gerador, "abc 2026-", gerador() % 60) +
+                "\n";
+  while (cadeias_abc.size() < 5000)
+    cadeias_abc += gerador() % 3 ? "abcdefg" : gerador() % 2 ? "abc" : "ab";
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
   const std::string perto_de_espaco = "  !\xA0\xA1";
   return {
@@ -744,6 +751,14 @@ std::vector<Denso> densos() {
       // the word only where its "b" is.
       {"long_word_in_runs", corridas_a, "aaaaaaaaaaab"},
       {"long_word_indented", recuado, "          {"},
+      {"longer_word_in_runs", corridas_a, std::string(19, 'a') + "b"},
+      // Up to 16 bytes the whole word is compared and the mask counted:
+      // a date on most lines of a log, a number among zero-padded ones, and
+      // a word with a border whose candidates overlap ("abc" chains).
+      {"date_in_log_lines", registro, "2026-12-16"},
+      {"padded_number", zeros, "0000000001"},
+      {"sixteen_byte_word_with_a_border", cadeias_abc, "abcdefgabcdefgab"},
+      {"ten_byte_word_with_a_border", cadeias_abc, "abcdefgabc"},
       // One repeated byte longer than the exact compare, counted by its runs
       // from the start: runs end on every vector and block edge here.
       {"twelve_spaces_indented", recuado, std::string(12, ' ')},
@@ -1195,6 +1210,17 @@ std::vector<Visto> vistos() {
                  sempre});
   v.push_back({"dashes_in_random_letters", Atalho::corrida_do_periodo, letras, quarenta, false,
                false, sempre});
+  // A date on most lines of a log: the whole word's mask counts it, with no
+  // compare per match; a word of 17 bytes or more still verifies.
+  std::string registro;
+  while (registro.size() < 200000)
+    registro += "2026-12-" + std::to_string(15 + gerador() % 2) + " 10:" +
+                std::to_string(10 + gerador() % 50) + " INFO " +
+                aleatorio(gerador, "abcdefgh ", gerador() % 60) + "\n";
+  v.push_back({"dates_in_a_log", Atalho::palavra_completa, registro, "2026-12-16", true, true,
+               sempre});
+  v.push_back({"a_longer_word_in_a_log", Atalho::palavra_completa, registro, "2026-12-16 10:15 INFO",
+               true, false, sempre});
   return v;
 }
 

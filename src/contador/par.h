@@ -46,7 +46,11 @@ struct PlanoPar {
   std::size_t pos[maximo_amplo];
   Byte byte[maximo_amplo];
   bool exata;     // the compared bytes are the whole word: no verify needed
-  bool sem_borda; // the word cannot overlap itself (only computed when exata)
+  // The plan compares every byte of the word (exact words, and those up to
+  // maximo_amplo bytes, whose plan is the wide one from the start): each
+  // candidate is a match.
+  bool completa;
+  bool sem_borda; // the word cannot overlap itself (only computed when completa)
   // The first byte alone is rare enough in the text to skip blocks by (its
   // own counts say so): one compare per start instead of two.
   bool um_basta;
@@ -520,7 +524,8 @@ inline void sai_cadeias(Corrida &r, const Cadeias &c) {
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
     const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
     mascara &= mascara - 1;
-    if (confere(p.t + c, p.w, p.m, r.gasto)) {
+    if (p.completa || confere(p.t + c, p.w, p.m, r.gasto)) {
+      QUORVEX_PASSOU(Atalho::palavra_completa, p.completa);
       ++r.total;
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
@@ -544,7 +549,7 @@ inline bool casa(const PlanoPar &p, std::size_t c) {
 
 // The whole count when no two matches can overlap and the mask is exact:
 // every bit is a match, so no bookkeeping at all.
-inline bool so_conta_bits(const PlanoPar &p) { return p.exata && p.sem_borda; }
+inline bool so_conta_bits(const PlanoPar &p) { return p.completa && p.sem_borda; }
 
 // Candidate mask for the last, partial block, where a vector load could read
 // past the text: starts base .. n-m only.

@@ -22,6 +22,7 @@ enum class Atalho : unsigned {
   corrida_do_periodo,    // periodic words: bytes of runs counted by stride
   cadeias_em_fase,       // bordered words of a longer period: bytes of dense blocks by phase
   byte_repetido,         // words of one repeated byte: matches counted by block masks
+  palavra_completa,      // words of 9 to 16 bytes: matches the whole-word mask counts
   quantos
 };
 
