@@ -11,19 +11,19 @@
 #include <cstdint>
 
 enum class Atalho : unsigned {
-  salto_um_byte,              // pair prefilter: bytes scanned by the one-byte skip
-  comparacao_deslizante,      // dense exact words: bytes compared by sliding
-  passo_periodico,            // bordered words: matches counted by stride in a run
-  utf8_rapido,                // characters: bytes passed by the quick UTF-8 test
-  sem_continuacao,            // characters: blocks whose leads C0..FF open nothing
-  sem_lider,                  // characters: blocks with no byte C0..FF at all
-  juncao_aritmetica,          // parts joined by arithmetic, with no byte read again
-  swar_portatil,              // portable pair kernel: bytes scanned in 64-start blocks
-  corrida_do_periodo,         // periodic words: bytes of runs counted by stride
-  cadeias_em_fase,            // bordered words of a longer period: bytes of dense blocks by phase
-  byte_repetido,              // words of one repeated byte: matches counted by block masks
-  palavra_completa,           // words of 9 to 16 bytes: matches the whole-word mask counts
-  palavra_inteira_deslizando, // words of 9 to 16 bytes: bytes of dense stretches slid over whole
+  salto_um_byte,         // pair prefilter: bytes scanned by the one-byte skip
+  comparacao_deslizante, // dense exact words: bytes compared by sliding
+  passo_periodico,       // bordered words: matches counted by stride in a run
+  utf8_rapido,           // characters: bytes passed by the quick UTF-8 test
+  sem_continuacao,       // characters: blocks whose leads C0..FF open nothing
+  sem_lider,             // characters: blocks with no byte C0..FF at all
+  juncao_aritmetica,     // parts joined by arithmetic, with no byte read again
+  swar_portatil,         // portable pair kernel: bytes scanned in 64-start blocks
+  corrida_do_periodo,    // periodic words: bytes of runs counted by stride
+  cadeias_em_fase,       // bordered words of a longer period: bytes of dense blocks by phase
+  byte_repetido,         // words of one repeated byte: matches counted by block masks
+  palavra_completa,      // words of 9 to 16 bytes: matches the whole-word mask counts
+  completa_deslizando,   // words of 9 to 16 bytes: bytes of dense stretches slid over whole
   quantos
 };
 
