@@ -1255,7 +1255,7 @@ std::vector<Visto> vistos() {
                 " 10:" + std::to_string(10 + gerador() % 50) + " INFO " +
                 aleatorio(gerador, "abcdefgh ", gerador() % 60) + "\n";
   v.push_back(
-      {"dates_in_a_log", Atalho::palavra_completa, registro, "2026-12-16", true, true, sempre});
+      {"dates_in_a_log", Atalho::palavra_completa, registro, "2026-12-16", true, true, desliza_em});
   v.push_back({"a_longer_word_in_a_log", Atalho::palavra_completa, registro,
                "2026-12-16 10:15 INFO", true, false, sempre});
   // Where the level slides, the dense stretches of those words compare the
