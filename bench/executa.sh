@@ -65,6 +65,10 @@ gera_se_falta "$fim_de_parte" fim_de_parte "$tamanho" "$passo"
 separado=$dados/separado-$tamanho.txt
 zeros=$dados/zeros-$tamanho.txt
 tabs=$dados/tabs-$tamanho.txt
+# Words of 9 to 16 bytes whose matches are dense: a date on most lines of
+# a log, a number among zero-padded ones.
+registro=$dados/registro-$tamanho.txt
+gera_se_falta "$registro" registro "$tamanho"
 gera_se_falta "$separado" separado "$tamanho"
 gera_se_falta "$zeros" zeros "$tamanho"
 gera_se_falta "$tabs" tabs "$tamanho"
@@ -190,6 +194,11 @@ for prefixo in "" "taskset -c 0"; do
     "$(printf -- '-%.0s' $(seq 40))" cat
   PREFIXO=$prefixo mede "0000 in zero-padded numbers$nucleos" "$zeros" 0000 cat
   PREFIXO=$prefixo mede "two tabs, tab-indented text$nucleos" "$tabs" "$(printf '\t\t')" cat
+  # Longer words whose matches are dense.
+  cat "$registro" >/dev/null
+  PREFIXO=$prefixo mede "date in log lines$nucleos" "$registro" 2026-12-16 cat
+  PREFIXO=$prefixo mede "user name in log lines$nucleos" "$registro" "usuario joao" cat
+  PREFIXO=$prefixo mede "0000000001 in zero-padded numbers$nucleos" "$zeros" 0000000001 cat
 done
 # Near misses made for the wide plan: its compared bytes planted in random
 # "a"/"b" as densely as they fit, for a word it verifies (21 bytes) and a

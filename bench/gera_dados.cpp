@@ -11,6 +11,10 @@
 //                            400 bytes, as a chat export has them (four-byte
 //                            sequences, and the heart with its selector)
 //   gera_dados zeros BYTES   zero-padded 10-digit numbers, 8 to a line
+//   gera_dados registro BYTES  a service's log, Windows line ends: a date
+//                            (2026-12-16 on four lines in five), a time, a
+//                            level and one of a few messages, a third of
+//                            them "usuario joao.silva autenticado"
 //   gera_dados tabs BYTES    Portuguese words in lines indented by one tab
 //                            a level, 0 to 6 levels
 //   gera_dados periodo BYTES P [K C]  P repeated, with byte C in place of
@@ -185,6 +189,36 @@ int main(int argc, char **argv) {
     return ate_o_fim([&] {
       std::string n = std::to_string(sorteia(100000));
       return std::string(10 - n.size(), '0') + n + (++k % 8 ? " " : "\n");
+    });
+  }
+  if (std::strcmp(argv[1], "registro") == 0) {
+    static const char *const niveis[] = {"INFO", "INFO", "INFO", "ERRO", "AVISO", "DEBUG"};
+    uint64_t segundos = 0;
+    const auto dois = [](uint64_t n) { return std::string(n < 10 ? "0" : "") + std::to_string(n); };
+    return ate_o_fim([&] {
+      segundos = (segundos + sorteia(4)) % 86400;
+      std::string linha = std::string(sorteia(5) ? "2026-12-16 " : "2026-12-15 ") +
+                          dois(segundos / 3600) + ":" + dois(segundos / 60 % 60) + ":" +
+                          dois(segundos % 60) + " " + niveis[sorteia(std::size(niveis))] + " ";
+      const std::string n = std::to_string(10000 + sorteia(90000));
+      switch (sorteia(6)) {
+      case 0:
+      case 1:
+        linha += "usuario joao.silva autenticado";
+        break;
+      case 2:
+        linha += "servico iniciado";
+        break;
+      case 3:
+        linha += "falha ao abrir arquivo C:\\dados\\rel" + n + ".txt";
+        break;
+      case 4:
+        linha += "pedido " + n + " processado em " + std::to_string(sorteia(100)) + " ms";
+        break;
+      default:
+        linha += "fila com " + n + " itens";
+      }
+      return linha + "\r\n";
     });
   }
   if (std::strcmp(argv[1], "tabs") == 0) {

@@ -496,7 +496,7 @@ std::vector<Entrega> entregas() {
   std::mt19937_64 gerador(31337);
   const std::vector<Caso> q = quase_iguais();
   std::string prosa = aleatorio(gerador, "abcdefghijklmnopqrstuvwxyz     ", 200000);
-  prosa.replace(123456, 15, "quixotescamente");
+  prosa.replace(123456, 19, "extraordinariamente");
   std::string binario = aleatorio(gerador, "ab", 200000);
   binario.replace(77777, 21, q[0].palavra);
   return {
@@ -530,7 +530,7 @@ std::vector<Entrega> entregas() {
       // all eight bytes at one in 256.
       {"random_two_letters", binario, q[0].palavra, true, false},
       // Where the pair is rare the charge never adds up.
-      {"prose_like_letters", prosa, "quixotescamente", false, false},
+      {"prose_like_letters", prosa, "extraordinariamente", false, false},
   };
 }
 
@@ -719,6 +719,41 @@ std::vector<Denso> densos() {
     bloco_a_bloco += std::string(40, '-') + std::string(24 + 64 * (1 + k % 3), 'x');
   while (lado_a_lado.size() < 5000)
     lado_a_lado += std::string(1 + gerador() % 30, gerador() % 2 ? '=' : '-');
+  std::string registro, cadeias_abc;
+  while (registro.size() < 6000)
+    registro += "2026-12-1" + std::to_string(5 + gerador() % 2) + " 1" +
+                std::to_string(gerador() % 10) + ":00 " +
+                aleatorio(gerador, "abc 2026-", gerador() % 60) + "\n";
+  while (cadeias_abc.size() < 5000)
+    cadeias_abc += gerador() % 3 ? "abcdefg" : gerador() % 2 ? "abc" : "ab";
+  // Words of 9 to 16 bytes without a border, each compared whole in its
+  // dense stretches: its matches among near misses that differ from it in
+  // one byte, any of them, so a byte left out of the compare, or one too
+  // many, changes the count.
+  const std::string digitos = "0123456789abcdef";
+  std::vector<std::string> quase_inteiras;
+  for (std::size_t m = 9; m <= 16; ++m) {
+    const std::string w = digitos.substr(0, m);
+    std::string t;
+    while (t.size() < 3000) {
+      std::string copia = w;
+      if (gerador() % 2)
+        copia[gerador() % m] = digitos[gerador() % 16];
+      t += copia + std::string(gerador() % 3, 'x');
+    }
+    quase_inteiras.push_back(t);
+  }
+  // Dense, then sparse for longer than a stretch, then dense again: the
+  // loop must leave its dense stretches and come back to them.
+  std::string denso_ralo_denso;
+  const auto linhas_de_data = [&] {
+    for (const std::size_t fim = denso_ralo_denso.size() + 20000; denso_ralo_denso.size() < fim;)
+      denso_ralo_denso += (gerador() % 4 ? "2026-12-16 " : "2026-12-15 ") +
+                          aleatorio(gerador, "abc 2026-", gerador() % 50) + "\n";
+  };
+  linhas_de_data();
+  denso_ralo_denso += aleatorio(gerador, "abcdefghij -\n", 24000);
+  linhas_de_data();
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
   const std::string perto_de_espaco = "  !\xA0\xA1";
   return {
@@ -744,6 +779,23 @@ std::vector<Denso> densos() {
       // the word only where its "b" is.
       {"long_word_in_runs", corridas_a, "aaaaaaaaaaab"},
       {"long_word_indented", recuado, "          {"},
+      {"longer_word_in_runs", corridas_a, std::string(19, 'a') + "b"},
+      // Up to 16 bytes the whole word is compared and the mask counted:
+      // a date on most lines of a log, a number among zero-padded ones, and
+      // a word with a border whose candidates overlap ("abc" chains).
+      {"date_in_log_lines", registro, "2026-12-16"},
+      {"padded_number", zeros, "0000000001"},
+      {"sixteen_byte_word_with_a_border", cadeias_abc, "abcdefgabcdefgab"},
+      {"ten_byte_word_with_a_border", cadeias_abc, "abcdefgabc"},
+      {"nine_bytes_among_near_misses", quase_inteiras[0], digitos.substr(0, 9)},
+      {"ten_bytes_among_near_misses", quase_inteiras[1], digitos.substr(0, 10)},
+      {"eleven_bytes_among_near_misses", quase_inteiras[2], digitos.substr(0, 11)},
+      {"twelve_bytes_among_near_misses", quase_inteiras[3], digitos.substr(0, 12)},
+      {"thirteen_bytes_among_near_misses", quase_inteiras[4], digitos.substr(0, 13)},
+      {"fourteen_bytes_among_near_misses", quase_inteiras[5], digitos.substr(0, 14)},
+      {"fifteen_bytes_among_near_misses", quase_inteiras[6], digitos.substr(0, 15)},
+      {"sixteen_bytes_among_near_misses", quase_inteiras[7], digitos},
+      {"dates_dense_sparse_dense", denso_ralo_denso, "2026-12-16"},
       // One repeated byte longer than the exact compare, counted by its runs
       // from the start: runs end on every vector and block edge here.
       {"twelve_spaces_indented", recuado, std::string(12, ' ')},
@@ -1258,6 +1310,30 @@ std::vector<Visto> vistos() {
     estragado.insert(i, "\xE0\x80");
   v.push_back({"emoji_prose_with_e0_80_in_each_block", Atalho::utf8_completo, estragado, "", false,
                false, tem_teste_completo});
+  // A date on most lines of a log: the whole word's mask counts it, with no
+  // compare per match; a word of 17 bytes or more still verifies.
+  std::string registro;
+  while (registro.size() < 200000)
+    registro += "2026-12-" + std::to_string(15 + gerador() % 2) +
+                " 10:" + std::to_string(10 + gerador() % 50) + " INFO " +
+                aleatorio(gerador, "abcdefgh ", gerador() % 60) + "\n";
+  v.push_back(
+      {"dates_in_a_log", Atalho::palavra_completa, registro, "2026-12-16", true, true, desliza_em});
+  v.push_back({"a_longer_word_in_a_log", Atalho::palavra_completa, registro,
+               "2026-12-16 10:15 INFO", true, false, sempre});
+  // Where the level slides, the dense stretches of those words compare the
+  // word's own bytes by shifts, on every stretch: the dates, and a padded
+  // number whose pair is in place at most blocks though its matches are few
+  // (a stretch judged by its matches alone would go sparse every other
+  // time). Not a longer word, nor a rare word in letters, which is sparse.
+  v.push_back({"dates_in_a_log_slid", Atalho::completa_deslizando, registro, "2026-12-16", false,
+               true, desliza_em});
+  v.push_back({"padded_number_slid", Atalho::completa_deslizando, numeros, "0000000001", false,
+               true, desliza_em});
+  v.push_back({"a_longer_word_in_a_log_not_slid", Atalho::completa_deslizando, registro,
+               "2026-12-16 10:15 INFO", false, false, sempre});
+  v.push_back({"a_rare_word_in_letters_not_slid", Atalho::completa_deslizando, letras,
+               "quixotescamente", false, false, sempre});
   return v;
 }
 

@@ -172,10 +172,19 @@ PlanoPar planeja(std::string_view palavra, std::size_t periodo, const Raridade &
         p.pos[k++] = i;
   } else {
     p.nc_amplo = mais_bytes(palavra, periodo, p.pos, quebra_da_palavra);
+    // Up to maximo_amplo bytes the wide plan is the whole word, and it
+    // costs what the pair does where candidates are rare: the pair's
+    // compares come first, the rest only for a block that has candidates.
+    // Where they are dense, the dates of a log or an identifier on every
+    // line, the mask then counts them, with no branch and no compare per
+    // match.
+    if (p.m <= maximo_amplo)
+      p.nc = p.nc_amplo;
   }
+  p.completa = p.nc >= int(p.m);
   for (std::size_t k = 0; k < std::size_t(std::max(p.nc, p.nc_amplo)); ++k)
     p.byte[k] = p.w[p.pos[k]];
-  p.sem_borda = p.exata && !com_borda;
+  p.sem_borda = p.completa && !com_borda;
   p.permitido = permitido_par;
   if (p.exata && com_borda) {
     for (std::size_t d = p.m - 1; d >= 1; --d)

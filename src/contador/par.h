@@ -47,8 +47,12 @@ struct PlanoPar {
   int nc_amplo;
   std::size_t pos[maximo_amplo];
   Byte byte[maximo_amplo];
-  bool exata;     // the compared bytes are the whole word: no verify needed
-  bool sem_borda; // the word cannot overlap itself (only computed when exata)
+  bool exata; // the compared bytes are the whole word: no verify needed
+  // The plan compares every byte of the word (exact words, and those up to
+  // maximo_amplo bytes, whose plan is the wide one from the start): each
+  // candidate is a match.
+  bool completa;
+  bool sem_borda; // the word cannot overlap itself (only computed when completa)
   // The first byte alone is rare enough in the text to skip blocks by (its
   // own counts say so): one compare per start instead of two.
   bool um_basta;
@@ -169,6 +173,32 @@ inline PlanoPar amplo(const PlanoPar &p) {
   a.nc = p.nc_amplo;
   a.permitido = permitido_amplo;
   return a;
+}
+
+// A word of 9 to 16 bytes starts on its wide plan, which compares it whole
+// (completa): where the kernel slides over dense stretches, a popcount then
+// counts its matches. A kernel that cannot slide would instead load the
+// text at every byte of the word, more than verifying a match costs, so it
+// counts such a word as a longer one: the pair first, verifying each
+// candidate, then the wide plan from where the pair hands over. `conta` is
+// the kernel, called with one plan or the other.
+inline bool par_antes(const PlanoPar &p) { return p.completa && !p.exata; }
+template <class Conta>
+Parcial par_depois_amplo(std::string_view texto, const PlanoPar &plano, uint64_t folga,
+                         Conta conta) {
+  PlanoPar par = plano;
+  par.nc = 2;
+  par.completa = par.sem_borda = false;
+  const Parcial a = conta(texto, par, folga);
+  if (a.desistiu == SIZE_MAX)
+    return a;
+  const Parcial b = conta(texto.substr(a.desistiu), amplo(plano), folga);
+  Parcial c = a;
+  c.total += b.total;
+  if (b.total)
+    c.proximo = a.desistiu + b.proximo;
+  c.desistiu = b.desistiu == SIZE_MAX ? SIZE_MAX : a.desistiu + b.desistiu;
+  return c;
 }
 
 // Whether the word is at `t`. Short words are compared with two overlapping
@@ -465,7 +495,8 @@ inline void sai_cadeias(Corrida &r, const Cadeias &c) {
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
     const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
     mascara &= mascara - 1;
-    if (confere(p.t + c, p.w, p.m, r.gasto)) {
+    if (p.completa || confere(p.t + c, p.w, p.m, r.gasto)) {
+      QUORVEX_PASSOU(Atalho::palavra_completa, p.completa);
       ++r.total;
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
@@ -489,7 +520,7 @@ inline bool casa(const PlanoPar &p, std::size_t c) {
 
 // The whole count when no two matches can overlap and the mask is exact:
 // every bit is a match, so no bookkeeping at all.
-inline bool so_conta_bits(const PlanoPar &p) { return p.exata && p.sem_borda; }
+inline bool so_conta_bits(const PlanoPar &p) { return p.completa && p.sem_borda; }
 
 // Candidate mask for the last, partial block, where a vector load could read
 // past the text: starts base .. n-m only.

@@ -23,6 +23,8 @@ enum class Atalho : unsigned {
   cadeias_em_fase,       // bordered words of a longer period: bytes of dense blocks by phase
   byte_repetido,         // words of one repeated byte: matches counted by block masks
   utf8_completo,         // characters: bytes passed by the quick test of every sequence
+  palavra_completa,      // words of 9 to 16 bytes: matches the whole-word mask counts
+  completa_deslizando,   // words of 9 to 16 bytes: bytes of dense stretches slid over whole
   quantos
 };
 
