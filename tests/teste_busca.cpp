@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#endif
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
@@ -1120,6 +1123,77 @@ TEST_P(Periodicas, OneRepeatedByteAgainstTheSumOverItsRuns) {
   }
 }
 
+// Where the processor has them, the AVX-512 level counts these words eight
+// blocks at a time, one block to a vector lane, the run into each block
+// found by a scan over the lanes (nucleo_repetido_faixas.inc). So: texts of
+// whole groups of c (the run carried across every lane and on to the next
+// group), one byte of another kind in each lane at the block's first,
+// second and last byte (the scan cut there), two such bytes in different
+// lanes, runs ending just before and after a group's end, and texts ending
+// at every length of the tail shorter than a group; counted from a few
+// places on, against the sum over the runs and the portable level.
+struct Grupo {
+  std::string nome, texto;
+};
+std::vector<Grupo> grupos_de_blocos(std::size_t m) {
+  constexpr std::size_t grupo = 512;
+  std::vector<Grupo> v;
+  for (const std::size_t n : {grupo - 1, grupo, grupo + 1, 3 * grupo, 3 * grupo + m})
+    v.push_back({"all_c_" + std::to_string(n), std::string(n, '-')});
+  for (std::size_t faixa = 0; faixa < 8; ++faixa)
+    for (const std::size_t em : {0, 1, 63}) {
+      std::string t(3 * grupo, '-');
+      t[grupo + 64 * faixa + em] = 'x';
+      v.push_back({"other_byte_in_lane_" + std::to_string(faixa) + "_at_" + std::to_string(em), t});
+      for (std::size_t outra = faixa + 1; outra < 8; outra += 3) {
+        std::string u = t;
+        u[grupo + 64 * outra + (em + 17) % 64] = 'x';
+        v.push_back({"other_bytes_in_lanes_" + std::to_string(faixa) + "_and_" +
+                         std::to_string(outra) + "_at_" + std::to_string(em),
+                     u});
+      }
+    }
+  for (const std::size_t fim : {grupo - m - 1, grupo - m, grupo - 1, grupo, grupo + 1, grupo + m})
+    for (const std::size_t comprimento : {m - 1, m, 2 * m + 1, std::size_t(70)})
+      if (comprimento <= fim) {
+        std::string t(2 * grupo + 100, 'x');
+        t.replace(fim - comprimento, comprimento, std::string(comprimento, '-'));
+        v.push_back(
+            {"run_of_" + std::to_string(comprimento) + "_ending_at_" + std::to_string(fim), t});
+      }
+  std::mt19937_64 gerador(m);
+  for (const std::size_t cauda : {1, 63, 64, 65, 447, 448, 511}) {
+    std::string t;
+    while (t.size() < 2 * grupo + cauda)
+      t.append(1 + gerador() % (2 * m + 2), '-').append("x");
+    t.resize(2 * grupo + cauda);
+    t.replace(t.size() - m - 1, m + 1, std::string(m + 1, '-'));
+    v.push_back({"tail_of_" + std::to_string(cauda), t});
+  }
+  return v;
+}
+
+TEST_P(Periodicas, OneRepeatedByteInGroupsOfEightBlocks) {
+  const Nivel nivel = GetParam().nivel;
+  for (const std::size_t m : {2, 3, 4, 5, 7, 8, 12, 16}) {
+    const std::string w(m, '-');
+    const PlanoPeriodico plano = planeja_periodico(w, 1);
+    for (const Grupo &c : grupos_de_blocos(m))
+      for (const std::size_t desde : {std::size_t(0), std::size_t(5), std::size_t(64 + 3)}) {
+        SCOPED_TRACE("word of " + std::to_string(m) + " dashes, " + c.nome + ", counting from " +
+                     std::to_string(desde));
+        const Achados esperado = soma_das_corridas(c.texto, '-', m, desde);
+        const Copia copia(c.texto, desde % 3);
+        const Achados a = nucleo_periodico(nivel, copia.vista(), plano, desde);
+        ASSERT_EQ(a.total, esperado.total);
+        ASSERT_EQ(a.proximo, esperado.proximo);
+        const Achados portatil = nucleo_periodico(Nivel::escalar, c.texto, plano, desde);
+        ASSERT_EQ(a.total, portatil.total);
+        ASSERT_EQ(a.proximo, portatil.proximo);
+      }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Periodicas, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
 
@@ -1135,6 +1209,20 @@ bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
 // The portable kernel's blocks of 64-bit words, at its level alone.
 bool so_portatil(Nivel n) { return n == Nivel::escalar; }
 bool sempre(Nivel) { return true; }
+// The AVX-512 level's repeated-byte kernel in vector lanes, where the
+// processor has AVX-512 CD and VPOPCNTDQ.
+bool em_faixas(Nivel n) {
+#if defined(__x86_64__)
+  unsigned a, b, c, d;
+  if (n != Nivel::avx512 || __get_cpuid_max(0, nullptr) < 7)
+    return false;
+  __cpuid_count(7, 0, a, b, c, d);
+  return (b & (1u << 28)) && (c & (1u << 14));
+#else
+  (void)n;
+  return false;
+#endif
+}
 
 // Texts of whole characters for the quick test of every sequence: prose
 // with an emoji every 100 to 400 bytes (four-byte F0 sequences, and the heart
@@ -1253,6 +1341,13 @@ std::vector<Visto> vistos() {
   for (const std::string_view w : {"  ", "    "})
     v.push_back({"indented \"" + std::string(w) + "\"", Atalho::byte_repetido, recuado,
                  std::string(w), true, true, sempre});
+  // Eight blocks at a time in lanes at the AVX-512 level, for the lengths
+  // built one by one; not past them.
+  for (const std::string_view w : {"  ", "    ", "            ", "                "})
+    v.push_back({"indented \"" + std::string(w) + "\" in lanes", Atalho::repetido_em_faixas,
+                 recuado, std::string(w), false, true, em_faixas});
+  v.push_back({"seventeen_spaces_not_in_lanes", Atalho::repetido_em_faixas, recuado,
+               std::string(17, ' '), false, false, em_faixas});
   v.push_back({"runs of \"ab\" in 64-bit words", Atalho::swar_portatil, corridas_de("ab", 200000),
                "ab", false, true, so_portatil});
   v.push_back(

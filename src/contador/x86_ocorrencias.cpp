@@ -14,6 +14,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include "alvo_avx2.h"
@@ -62,6 +63,20 @@ QUORVEX_ENTRADAS(avx2)
 
 QUORVEX_FIM_AVX2
 
+// Words of one repeated byte eight blocks at a time (nucleo_repetido_faixas.inc),
+// under the AVX-512 level's target with CD and VPOPCNTDQ added: the level's
+// periodic kernel calls it only where the processor has them.
+QUORVEX_INICIO_ALVO(
+    "avx512f,avx512bw,avx512vl,avx512cd,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,sse4.1")
+
+namespace {
+namespace faixas {
+#include "nucleo_repetido_faixas.inc"
+} // namespace faixas
+} // namespace
+
+QUORVEX_FIM_ALVO
+
 QUORVEX_INICIO_AVX512
 
 namespace {
@@ -75,7 +90,9 @@ constexpr std::size_t largura = 32;
 
 // (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
 #include "nucleo_par.inc"
+#define QUORVEX_REPETIDO_EM_FAIXAS 1
 #include "nucleo_periodico.inc"
+#undef QUORVEX_REPETIDO_EM_FAIXAS
 } // namespace avx512
 } // namespace
 
