@@ -286,6 +286,48 @@ std::string repetido(std::string_view unidade) {
   r.resize(tamanho);
   return r;
 }
+// Zero-padded numbers (ten digits, most with five or more leading zeros),
+// source indented by tabs, and (a^31 b) repeated: more words of one
+// repeated byte where whether a block holds a match is a coin toss.
+const std::string &zeros() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(41);
+    std::string r;
+    r.reserve(tamanho + 16);
+    while (r.size() < tamanho) {
+      const std::string k = std::to_string(gerador() % 100000);
+      r += std::string(10 - k.size(), '0') + k + (gerador() % 8 ? " " : "\n");
+    }
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
+const std::string &tabulado() {
+  static const std::string s = [] {
+    // Each line's leading four-space levels become tabs.
+    const std::string &fonte = recuado();
+    std::string r;
+    r.reserve(fonte.size());
+    bool inicio = true;
+    for (std::size_t i = 0; i < fonte.size();) {
+      if (inicio && fonte.compare(i, 4, "    ") == 0) {
+        r += '\t';
+        i += 4;
+        continue;
+      }
+      inicio = fonte[i] == '\n';
+      r += fonte[i++];
+    }
+    r.resize(tamanho, '\n');
+    return r;
+  }();
+  return s;
+}
+const std::string &a31b() {
+  static const std::string s = repetido(std::string(31, 'a') + "b");
+  return s;
+}
 const std::string &aab() {
   static const std::string s = repetido("aab");
   return s;
@@ -409,6 +451,12 @@ BENCHMARK_CAPTURE(conta, recuado_8_espacos, recuado, "        ")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, recuado_12_espacos, recuado, "            ")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, recuado_chave, recuado, "  {")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aa_em_corridas, corridas_a, "aa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, aa_em_a31b, a31b, "aa")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, zeros_6, zeros, "000000")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, zeros_4, zeros, "0000")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, tabs_2, tabulado, "\t\t")->Apply(niveis);
+// Lone spaces, never two together: prose, where the word is absent.
+BENCHMARK_CAPTURE(conta, prosa_12_espacos, prosa_ascii, "            ")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_aab, aab, "aba")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_ab_c64k, ab_c64k, "aba")->Apply(niveis);
 BENCHMARK(conta_longa)->Apply(niveis);

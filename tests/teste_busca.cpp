@@ -1161,6 +1161,22 @@ std::vector<Grupo> grupos_de_blocos(std::size_t m) {
         v.push_back(
             {"run_of_" + std::to_string(comprimento) + "_ending_at_" + std::to_string(fim), t});
       }
+  // Lone c every third byte (groups with no two together), and a run of c
+  // whose last byte is a group's first (or not), so that the run comes
+  // into a group that otherwise has lone bytes only. (The first block, the
+  // one the count starts in, is counted alone: from 0 and 5 the groups
+  // start at 64, from 67 at 128.)
+  for (const std::size_t comprimento : {m - 1, m, m + 1, 2 * m - 1})
+    for (const std::size_t ultimo : {grupo + 64, grupo + 65, grupo + 128, 2 * grupo + 64}) {
+      std::string t(3 * grupo, 'x');
+      for (std::size_t i = 0; i < t.size(); i += 3)
+        t[i] = '-';
+      t.replace(ultimo - comprimento, comprimento + 1, std::string(comprimento + 1, '-'));
+      t[ultimo - comprimento - 1] = t[ultimo + 1] = 'x';
+      v.push_back({"lone_c_and_a_run_of_" + std::to_string(comprimento + 1) + "_to_" +
+                       std::to_string(ultimo),
+                   t});
+    }
   std::mt19937_64 gerador(m);
   for (const std::size_t cauda : {1, 63, 64, 65, 447, 448, 511}) {
     std::string t;
