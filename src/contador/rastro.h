@@ -25,6 +25,7 @@ enum class Atalho : unsigned {
   utf8_completo,         // characters: bytes passed by the quick test of every sequence
   palavra_completa,      // words of 9 to 16 bytes: matches the whole-word mask counts
   completa_deslizando,   // words of 9 to 16 bytes: bytes of dense stretches slid over whole
+  longa_deslizando,      // words of 17 to 32 bytes: bytes of dense stretches slid over whole
   quantos
 };
 
