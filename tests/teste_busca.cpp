@@ -911,7 +911,9 @@ TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
     if (periodo_ingenuo(d.palavra) == 1)
       continue;
     SCOPED_TRACE(d.nome);
-    const PlanoPar plano = planeja_par(d.palavra, periodo_de(d.palavra));
+    // (Planned as the front plans for this level, which cannot slide: a
+    // word of 9 to 16 bytes by its pair first.)
+    const PlanoPar plano = planeja_par(d.palavra, periodo_de(d.palavra), {}, false);
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
       const Parcial p = conta_par_escalar(d.texto, plano, folga);
       entregas += p.desistiu != SIZE_MAX;
