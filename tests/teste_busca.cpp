@@ -1203,6 +1203,8 @@ bool desliza_em(Nivel n) { return n >= Nivel::avx2; }
 // The portable kernel's blocks of 64-bit words, at its level alone.
 bool so_portatil(Nivel n) { return n == Nivel::escalar; }
 bool sempre(Nivel) { return true; }
+// Whether the level slides over dense stretches in 64-byte registers.
+bool desliza_64_em(Nivel n) { return n >= Nivel::avx512_denso; }
 
 // Texts of whole characters for the quick test of every sequence: prose
 // with an emoji every 100 to 400 bytes (four-byte F0 sequences, and the heart
@@ -1402,10 +1404,10 @@ std::vector<Visto> vistos() {
                "2026-12-16 10:15 INFO", false, false, sempre});
   v.push_back({"a_rare_word_in_letters_not_slid", Atalho::completa_deslizando, letras,
                "quixotescamente", false, false, sempre});
-  // Words of 17 to 32 bytes without a border slide too where their true
-  // matches are dense: a user name on a third of a log's lines, a^20 b in
-  // runs of "a". Not a word of 33 bytes, nor one with a border (its
-  // matches may overlap, which a popcount would count), nor a rare one.
+  // Words of 17 to 32 bytes without a border slide too, in 64-byte
+  // registers, where their true matches are dense: a user name on a third of a log's lines, a^20 b
+  // in runs of "a". Not a word of 33 bytes, nor one with a border (its matches may overlap, which a
+  // popcount would count), nor a rare one.
   std::string usuarios, corridas;
   while (usuarios.size() < 200000)
     usuarios += "2026-12-16 10:" + std::to_string(10 + gerador() % 50) + " usuario " +
@@ -1417,11 +1419,11 @@ std::vector<Visto> vistos() {
   while (seguidos.size() < 200000)
     seguidos += gerador() % 5 ? "usuario joao.silva " : "usuario maria ";
   v.push_back({"a_user_name_in_a_log_slid", Atalho::longa_deslizando, usuarios,
-               "usuario joao.silva", false, true, desliza_em});
+               "usuario joao.silva", false, true, desliza_64_em});
   v.push_back({"a20_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(20, 'a') + "b",
-               false, true, desliza_em});
+               false, true, desliza_64_em});
   v.push_back({"a31_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(31, 'a') + "b",
-               false, true, desliza_em});
+               false, true, desliza_64_em});
   v.push_back({"a32_b_in_runs_not_slid", Atalho::longa_deslizando, corridas,
                std::string(32, 'a') + "b", false, false, sempre});
   v.push_back({"a_bordered_name_not_slid", Atalho::longa_deslizando, seguidos,
