@@ -266,6 +266,25 @@ const std::string &recuado() {
   }();
   return s;
 }
+// A service log: a date and time, a user (joao.silva on a third of the
+// lines) and a message.
+const std::string &registro_usuarios() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(41);
+    std::string r;
+    r.reserve(tamanho + 128);
+    while (r.size() < tamanho) {
+      r += "2026-12-16 10:" + std::to_string(10 + gerador() % 50) + " INFO usuario ";
+      r += gerador() % 3 ? "maria.souza " : "joao.silva ";
+      for (std::size_t k = gerador() % 60; k > 0; --k)
+        r += "abcdefgh ."[gerador() % 10];
+      r += '\n';
+    }
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
 const std::string &corridas_a() {
   static const std::string s = [] {
     std::mt19937_64 gerador(37);
@@ -457,6 +476,11 @@ BENCHMARK_CAPTURE(conta, zeros_4, zeros, "0000")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, tabs_2, tabulado, "\t\t")->Apply(niveis);
 // Lone spaces, never two together: prose, where the word is absent.
 BENCHMARK_CAPTURE(conta, prosa_12_espacos, prosa_ascii, "            ")->Apply(niveis);
+// Words of 17 to 32 bytes whose matches are dense: slid over whole.
+BENCHMARK_CAPTURE(conta, a20b_em_corridas, corridas_a, std::string(20, 'a') + "b")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, a31b_em_corridas, corridas_a, std::string(31, 'a') + "b")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, usuario_18_em_registro, registro_usuarios, "usuario joao.silva")
+    ->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_aab, aab, "aba")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_ab_c64k, ab_c64k, "aba")->Apply(niveis);
 BENCHMARK(conta_longa)->Apply(niveis);

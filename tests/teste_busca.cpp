@@ -746,6 +746,32 @@ std::vector<Denso> densos() {
     }
     quase_inteiras.push_back(t);
   }
+  // The same for 17 to 32 bytes, slid over whole in dense stretches at the
+  // levels that slide, over several stretches of blocks (16 KiB each), so
+  // that matches cross blocks and stretches at every phase.
+  const std::string digitos32 = digitos + "ghijklmnopqrstuv";
+  std::vector<std::string> quase_longas;
+  for (std::size_t m = 17; m <= 32; ++m) {
+    const std::string w = digitos32.substr(0, m);
+    std::string t;
+    while (t.size() < 40000) {
+      std::string copia = w;
+      if (gerador() % 4 == 0)
+        copia[gerador() % m] = digitos32[gerador() % 32];
+      t += copia + std::string(gerador() % 3, 'x');
+    }
+    quase_longas.push_back(t);
+  }
+  // Runs of 1 to 60 "a", each ended by "b", with one run in every stretch
+  // broken by a "c": a^20 b is in most of them, and a glitch may cut a
+  // match anywhere in a block.
+  std::string corridas_longas;
+  while (corridas_longas.size() < 60000) {
+    std::string corrida = std::string(1 + gerador() % 60, 'a') + "b";
+    if (corridas_longas.size() % 16384 < 40)
+      corrida[gerador() % corrida.size()] = 'c';
+    corridas_longas += corrida;
+  }
   // Dense, then sparse for longer than a stretch, then dense again: the
   // loop must leave its dense stretches and come back to them.
   std::string denso_ralo_denso;
@@ -757,6 +783,22 @@ std::vector<Denso> densos() {
   linhas_de_data();
   denso_ralo_denso += aleatorio(gerador, "abcdefghij -\n", 24000);
   linhas_de_data();
+  // The same with a user name of 18 bytes on a third of a log's lines.
+  std::string usuarios;
+  const auto linhas_de_usuario = [&] {
+    for (const std::size_t fim = usuarios.size() + 20000; usuarios.size() < fim;)
+      usuarios += std::string("2026-12-16 usuario ") +
+                  (gerador() % 3 ? "maria.souza " : "joao.silva ") +
+                  aleatorio(gerador, "abc jos.", gerador() % 40) + "\n";
+  };
+  linhas_de_usuario();
+  usuarios += aleatorio(gerador, "abcdefghij -\n", 24000);
+  linhas_de_usuario();
+  // Names one after another, where a word that begins and ends with
+  // "usuario" overlaps the next.
+  std::string usuarios_seguidos;
+  while (usuarios_seguidos.size() < 40000)
+    usuarios_seguidos += gerador() % 5 ? "usuario joao.silva " : "usuario maria ";
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
   const std::string perto_de_espaco = "  !\xA0\xA1";
   return {
@@ -799,6 +841,30 @@ std::vector<Denso> densos() {
       {"fifteen_bytes_among_near_misses", quase_inteiras[6], digitos.substr(0, 15)},
       {"sixteen_bytes_among_near_misses", quase_inteiras[7], digitos},
       {"dates_dense_sparse_dense", denso_ralo_denso, "2026-12-16"},
+      {"user_name_dense_sparse_dense", usuarios, "usuario joao.silva"},
+      {"runs_with_a_glitch_per_stretch", corridas_longas, std::string(20, 'a') + "b"},
+      {"runs_with_a_glitch_per_stretch_17", corridas_longas, std::string(16, 'a') + "b"},
+      {"runs_with_a_glitch_per_stretch_32", corridas_longas, std::string(31, 'a') + "b"},
+      {"runs_with_a_glitch_per_stretch_33", corridas_longas, std::string(32, 'a') + "b"},
+      // Long words with a border, whose matches may overlap: never slid.
+      {"long_word_with_a_border_in_chains", cadeias_abc, "abcdefgabcdefgabcdefgab"},
+      {"user_name_with_a_border", usuarios_seguidos, "usuario joao.silva usuario"},
+      {"17_bytes_among_near_misses", quase_longas[0], digitos32.substr(0, 17)},
+      {"18_bytes_among_near_misses", quase_longas[1], digitos32.substr(0, 18)},
+      {"19_bytes_among_near_misses", quase_longas[2], digitos32.substr(0, 19)},
+      {"20_bytes_among_near_misses", quase_longas[3], digitos32.substr(0, 20)},
+      {"21_bytes_among_near_misses", quase_longas[4], digitos32.substr(0, 21)},
+      {"22_bytes_among_near_misses", quase_longas[5], digitos32.substr(0, 22)},
+      {"23_bytes_among_near_misses", quase_longas[6], digitos32.substr(0, 23)},
+      {"24_bytes_among_near_misses", quase_longas[7], digitos32.substr(0, 24)},
+      {"25_bytes_among_near_misses", quase_longas[8], digitos32.substr(0, 25)},
+      {"26_bytes_among_near_misses", quase_longas[9], digitos32.substr(0, 26)},
+      {"27_bytes_among_near_misses", quase_longas[10], digitos32.substr(0, 27)},
+      {"28_bytes_among_near_misses", quase_longas[11], digitos32.substr(0, 28)},
+      {"29_bytes_among_near_misses", quase_longas[12], digitos32.substr(0, 29)},
+      {"30_bytes_among_near_misses", quase_longas[13], digitos32.substr(0, 30)},
+      {"31_bytes_among_near_misses", quase_longas[14], digitos32.substr(0, 31)},
+      {"32_bytes_among_near_misses", quase_longas[15], digitos32.substr(0, 32)},
       // One repeated byte longer than the exact compare, counted by its runs
       // from the start: runs end on every vector and block edge here.
       {"twelve_spaces_indented", recuado, std::string(12, ' ')},
@@ -848,7 +914,9 @@ TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
     if (periodo_ingenuo(d.palavra) == 1)
       continue;
     SCOPED_TRACE(d.nome);
-    const PlanoPar plano = planeja_par(d.palavra, periodo_de(d.palavra));
+    // (Planned as the front plans for this level, which cannot slide: a
+    // word of 9 to 16 bytes by its pair first.)
+    const PlanoPar plano = planeja_par(d.palavra, periodo_de(d.palavra), {}, false);
     for (const uint64_t folga : {folga_padrao, uint64_t(0)}) {
       const Parcial p = conta_par_escalar(d.texto, plano, folga);
       entregas += p.desistiu != SIZE_MAX;
@@ -1239,6 +1307,8 @@ bool em_faixas(Nivel n) {
   return false;
 #endif
 }
+// Whether the level slides over dense stretches in 64-byte registers.
+bool desliza_64_em(Nivel n) { return n >= Nivel::avx512_denso; }
 
 // Texts of whole characters for the quick test of every sequence: prose
 // with an emoji every 100 to 400 bytes (four-byte F0 sequences, and the heart
@@ -1445,6 +1515,48 @@ std::vector<Visto> vistos() {
                "2026-12-16 10:15 INFO", false, false, sempre});
   v.push_back({"a_rare_word_in_letters_not_slid", Atalho::completa_deslizando, letras,
                "quixotescamente", false, false, sempre});
+  // Words of 17 to 32 bytes without a border slide too, in 64-byte
+  // registers, where their true matches are dense: a user name on a third of a log's lines, a^20 b
+  // in runs of "a". Not a word of 33 bytes, nor one with a border (its matches may overlap, which a
+  // popcount would count), nor a rare one.
+  std::string usuarios, corridas;
+  while (usuarios.size() < 200000)
+    usuarios += "2026-12-16 10:" + std::to_string(10 + gerador() % 50) + " usuario " +
+                (gerador() % 3 ? "maria.souza " : "joao.silva ") +
+                aleatorio(gerador, "abcdefgh ", gerador() % 60) + "\n";
+  while (corridas.size() < 200000)
+    corridas += std::string(1 + gerador() % 60, 'a') + "b";
+  std::string seguidos;
+  while (seguidos.size() < 200000)
+    seguidos += gerador() % 5 ? "usuario joao.silva " : "usuario maria ";
+  v.push_back({"a_user_name_in_a_log_slid", Atalho::longa_deslizando, usuarios,
+               "usuario joao.silva", false, true, desliza_64_em});
+  v.push_back({"a20_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(20, 'a') + "b",
+               false, true, desliza_64_em});
+  v.push_back({"a31_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(31, 'a') + "b",
+               false, true, desliza_64_em});
+  v.push_back({"a32_b_in_runs_not_slid", Atalho::longa_deslizando, corridas,
+               std::string(32, 'a') + "b", false, false, sempre});
+  v.push_back({"a_bordered_name_not_slid", Atalho::longa_deslizando, seguidos,
+               "usuario joao.silva usuario", false, false, sempre});
+  v.push_back({"a_rare_long_word_in_letters_not_slid", Atalho::longa_deslizando, letras,
+               "quixotescamente-pelo", false, false, sempre});
+  // Nor where the pair is in place at most blocks but the word in few, on
+  // near misses too sparse to hand over (a name one letter off on a third
+  // of the lines, the name itself on one in fifty) or dense enough to
+  // (planted): there verifying costs less.
+  std::string quase_nomes;
+  while (quase_nomes.size() < 200000)
+    quase_nomes += "2026-12-16 10:" + std::to_string(10 + gerador() % 50) + " usuario " +
+                   (gerador() % 50 == 0  ? "joao.silva "
+                    : gerador() % 3 == 0 ? "joao.silvo "
+                                         : "maria.souza ") +
+                   aleatorio(gerador, "bcdefgh ", gerador() % 60) + "\n";
+  v.push_back({"near_misses_of_a_user_name_not_slid", Atalho::longa_deslizando, quase_nomes,
+               "usuario joao.silva", false, false, sempre});
+  const std::string quase = "abbabaabbbababbabbaab";
+  v.push_back({"planted_near_misses_not_slid", Atalho::longa_deslizando,
+               plantado(quase, 200000, 1, {3000, 90000}), quase, false, false, sempre});
   return v;
 }
 

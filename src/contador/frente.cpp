@@ -89,6 +89,11 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
+// Whether the level's pair kernel slides over dense stretches (shifts a
+// loaded vector by a constant cheaply), which decides how a word of 9 to 16
+// bytes is planned (planeja_par).
+bool desliza(Nivel nivel) { return nivel >= Nivel::avx2; }
+
 // What the rest of the text from `desde` holds, added to what was found
 // before it. A prefilter stops at a false candidate, so nothing before
 // `desde` is left to count and no match found so far reaches past it.
@@ -109,9 +114,14 @@ Achados par_em(const Nucleos &nucleos, std::string_view texto, std::string_view 
   std::size_t desde = parcial.desistiu;
   if (desde == SIZE_MAX)
     return a;
+  // A word of 9 to 16 bytes that started on its pair (a level that cannot
+  // slide: planeja_par, inteira) goes on with its wide plan, which compares
+  // it whole, so no candidate there is false and nothing takes over after
+  // it; periodic or not, as where it starts on that plan.
+  const bool amplo_inteiro = tem_amplo(plano) && amplo(plano).completa;
   // A strongly periodic word goes on by the runs of its period: as fast as
   // reading on any text, so nothing after it needs to take over.
-  if (periodico) {
+  if (periodico && !amplo_inteiro) {
     acrescenta(a, desde, nucleos.periodico(texto.substr(desde), *periodico, 0));
     return a;
   }
@@ -221,7 +231,7 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodo_ = m - falha[m - 1];
   host.libera(falha);
   com_borda_ = periodo_ < m;
-  plano_ = planeja_par(palavra_, periodo_, quebra_);
+  plano_ = planeja_par(palavra_, periodo_, quebra_, desliza(nivel_));
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
@@ -275,8 +285,8 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
     return plano_do_texto_;
   if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
       ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
-    plano_do_texto_ =
-        planeja_par_no_texto(palavra_, periodo_, texto.substr(0, amostra_maxima), quebra_);
+    plano_do_texto_ = planeja_par_no_texto(palavra_, periodo_, texto.substr(0, amostra_maxima),
+                                           quebra_, desliza(nivel_));
     ajuste_.store(2, std::memory_order_release);
     return plano_do_texto_;
   }

@@ -148,7 +148,7 @@ int mais_bytes(std::string_view palavra, std::size_t periodo, std::size_t *pos,
 // `quebrada`: the pair is instead the two bytes of that break, the rarer
 // first.
 PlanoPar planeja(std::string_view palavra, std::size_t periodo, const Raridade &posto,
-                 const Quebra &quebra_da_palavra, const Quebra &quebrada = {}) {
+                 const Quebra &quebra_da_palavra, bool inteira, const Quebra &quebrada = {}) {
   const bool com_borda = periodo < palavra.size();
   PlanoPar p{};
   p.w = reinterpret_cast<const Byte *>(palavra.data());
@@ -177,14 +177,14 @@ PlanoPar planeja(std::string_view palavra, std::size_t periodo, const Raridade &
     // compares come first, the rest only for a block that has candidates.
     // Where they are dense, the dates of a log or an identifier on every
     // line, the mask then counts them, with no branch and no compare per
-    // match.
-    if (p.m <= maximo_amplo)
+    // match. (Only where the kernel slides: planeja_par, inteira.)
+    if (p.m <= maximo_amplo && inteira)
       p.nc = p.nc_amplo;
   }
   p.completa = p.nc >= int(p.m);
   for (std::size_t k = 0; k < std::size_t(std::max(p.nc, p.nc_amplo)); ++k)
     p.byte[k] = p.w[p.pos[k]];
-  p.sem_borda = p.completa && !com_borda;
+  p.sem_borda = !com_borda;
   p.permitido = permitido_par;
   if (p.exata && com_borda) {
     for (std::size_t d = p.m - 1; d >= 1; --d)
@@ -238,22 +238,23 @@ Quebra quebra_mais_cara(std::string_view w, uint32_t *falha) {
   return pior;
 }
 
-PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra) {
+PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra,
+                     bool inteira) {
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = frequencia.posto[b];
-  return planeja(palavra, periodo, posto, quebra);
+  return planeja(palavra, periodo, posto, quebra, inteira);
 }
 
 PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
-                              std::string_view amostra, const Quebra &quebra) {
+                              std::string_view amostra, const Quebra &quebra, bool inteira) {
   uint32_t contagem[256] = {};
   for (const char c : amostra)
     ++contagem[Byte(c)];
   Raridade posto;
   for (int b = 0; b < 256; ++b)
     posto[b] = uint64_t(contagem[b]) << 8 | frequencia.posto[b];
-  PlanoPar p = planeja(palavra, periodo, posto, quebra);
+  PlanoPar p = planeja(palavra, periodo, posto, quebra, inteira);
   // Rare bytes need not make a rare pair: in text that repeats with a
   // period the word keeps for a long stretch, every pair of its bytes from
   // that stretch is in place at one start in that period, and each start
@@ -261,7 +262,7 @@ PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
   // both be in place there. Of the two pairs, the one in place less often
   // in the sample.
   if (!p.exata && quebra.periodo) {
-    const PlanoPar q = planeja(palavra, periodo, posto, quebra, quebra);
+    const PlanoPar q = planeja(palavra, periodo, posto, quebra, inteira, quebra);
     if (em_lugar(q, amostra) < em_lugar(p, amostra))
       p = q;
   }

@@ -48,11 +48,11 @@ struct PlanoPar {
   std::size_t pos[maximo_amplo];
   Byte byte[maximo_amplo];
   bool exata; // the compared bytes are the whole word: no verify needed
-  // The plan compares every byte of the word (exact words, and those up to
-  // maximo_amplo bytes, whose plan is the wide one from the start): each
-  // candidate is a match.
+  // The plan compares every byte of the word (exact words, those up to
+  // maximo_amplo bytes planned whole, and their wide plan): each candidate
+  // is a match.
   bool completa;
-  bool sem_borda; // the word cannot overlap itself (only computed when completa)
+  bool sem_borda; // the word cannot overlap itself
   // The first byte alone is rare enough in the text to skip blocks by (its
   // own counts say so): one compare per start instead of two.
   bool um_basta;
@@ -104,14 +104,23 @@ Quebra quebra_mais_cara(std::string_view palavra, uint32_t *falha);
 // its length when two of its occurrences cannot overlap, which the front
 // has from the failure function; `quebra`: its costliest break, if known,
 // which a long word's wide plan then compares); `palavra` must outlive it.
-PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra = {});
+// `inteira`: whether a word of 9 to 16 bytes starts on its wide plan, which
+// compares it whole. That pays where the kernel slides over dense stretches
+// and a popcount then counts the matches; a level that cannot slide would
+// load the text at every byte of the word, more than verifying a match
+// costs, so there (inteira false) such a word is planned as a longer one:
+// its pair first, verifying each candidate, and its wide plan (whole, as
+// amplo makes it) only where the front hands over to it.
+PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra &quebra = {},
+                     bool inteira = true);
 // The same, with the bytes ranked by how often they occur in `amostra` (a
 // piece of the text about to be counted), the byte rank breaking ties: where
 // the text is not the prose the rank assumes, its own counts pick bytes that
 // are rare in it. Any plan counts the same; only the number of false
 // candidates differs.
 PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
-                              std::string_view amostra, const Quebra &quebra = {});
+                              std::string_view amostra, const Quebra &quebra = {},
+                              bool inteira = true);
 // (A bool, whether the word has a border, would otherwise pass for a period
 // of 0 or 1 and plan the word wrong without a word from the compiler.)
 PlanoPar planeja_par(std::string_view, bool, const Quebra & = {}) = delete;
@@ -171,34 +180,9 @@ inline bool tem_amplo(const PlanoPar &p) { return !p.exata && p.nc < p.nc_amplo;
 inline PlanoPar amplo(const PlanoPar &p) {
   PlanoPar a = p;
   a.nc = p.nc_amplo;
+  a.completa = p.m <= maximo_amplo;
   a.permitido = permitido_amplo;
   return a;
-}
-
-// A word of 9 to 16 bytes starts on its wide plan, which compares it whole
-// (completa): where the kernel slides over dense stretches, a popcount then
-// counts its matches. A kernel that cannot slide would instead load the
-// text at every byte of the word, more than verifying a match costs, so it
-// counts such a word as a longer one: the pair first, verifying each
-// candidate, then the wide plan from where the pair hands over. `conta` is
-// the kernel, called with one plan or the other.
-inline bool par_antes(const PlanoPar &p) { return p.completa && !p.exata; }
-template <class Conta>
-Parcial par_depois_amplo(std::string_view texto, const PlanoPar &plano, uint64_t folga,
-                         Conta conta) {
-  PlanoPar par = plano;
-  par.nc = 2;
-  par.completa = par.sem_borda = false;
-  const Parcial a = conta(texto, par, folga);
-  if (a.desistiu == SIZE_MAX)
-    return a;
-  const Parcial b = conta(texto.substr(a.desistiu), amplo(plano), folga);
-  Parcial c = a;
-  c.total += b.total;
-  if (b.total)
-    c.proximo = a.desistiu + b.proximo;
-  c.desistiu = b.desistiu == SIZE_MAX ? SIZE_MAX : a.desistiu + b.desistiu;
-  return c;
 }
 
 // Whether the word is at `t`. Short words are compared with two overlapping

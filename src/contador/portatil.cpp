@@ -188,7 +188,9 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
   return c;
 }
 
-Parcial conta_par_direto(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
+} // namespace
+
+Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
   const PlanoPar p = sobre(plano, texto);
   Corrida r;
   r.folga = folga;
@@ -221,13 +223,4 @@ Parcial conta_par_direto(std::string_view texto, const PlanoPar &plano, uint64_t
     }
     c = em_blocos(p, s, r, c + 1);
   }
-}
-
-} // namespace
-
-Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
-  // (par.h: a word of 9 to 16 bytes goes by its pair and verifies.)
-  if (par_antes(plano))
-    return par_depois_amplo(texto, plano, folga, conta_par_direto);
-  return conta_par_direto(texto, plano, folga);
 }

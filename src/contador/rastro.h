@@ -26,6 +26,7 @@ enum class Atalho : unsigned {
   palavra_completa,      // words of 9 to 16 bytes: matches the whole-word mask counts
   completa_deslizando,   // words of 9 to 16 bytes: bytes of dense stretches slid over whole
   repetido_em_faixas,    // words of one repeated byte: bytes of blocks counted eight at a time
+  longa_deslizando,      // words of 17 to 32 bytes: bytes of dense stretches slid over whole
   quantos
 };
 
