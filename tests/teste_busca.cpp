@@ -1259,7 +1259,7 @@ std::vector<Grupo> grupos_de_blocos(std::size_t m) {
 
 TEST_P(Periodicas, OneRepeatedByteInGroupsOfEightBlocks) {
   const Nivel nivel = GetParam().nivel;
-  for (const std::size_t m : {2, 3, 4, 5, 7, 8, 12, 16}) {
+  for (const std::size_t m : {2, 3, 4, 5, 7, 8, 12, 16, 17, 31, 40, 63, 64, 65}) {
     const std::string w(m, '-');
     const PlanoPeriodico plano = planeja_periodico(w, 1);
     for (const Grupo &c : grupos_de_blocos(m))
@@ -1428,12 +1428,13 @@ std::vector<Visto> vistos() {
     v.push_back({"indented \"" + std::string(w) + "\"", Atalho::byte_repetido, recuado,
                  std::string(w), true, true, sempre});
   // Eight blocks at a time in lanes at the AVX-512 level, for the lengths
-  // built one by one; not past them.
-  for (const std::string_view w : {"  ", "    ", "            ", "                "})
+  // built one by one and those up to 64 that share a kernel; not past them.
+  for (const std::string_view w :
+       {"  ", "    ", "            ", "                ", "                 "})
     v.push_back({"indented \"" + std::string(w) + "\" in lanes", Atalho::repetido_em_faixas,
                  recuado, std::string(w), false, true, em_faixas});
-  v.push_back({"seventeen_spaces_not_in_lanes", Atalho::repetido_em_faixas, recuado,
-               std::string(17, ' '), false, false, em_faixas});
+  v.push_back({"sixty_five_spaces_not_in_lanes", Atalho::repetido_em_faixas, recuado,
+               std::string(65, ' '), false, false, em_faixas});
   v.push_back({"runs of \"ab\" in 64-bit words", Atalho::swar_portatil, corridas_de("ab", 200000),
                "ab", false, true, so_portatil});
   v.push_back(
