@@ -198,6 +198,8 @@ for prefixo in "" "taskset -c 0"; do
   cat "$registro" >/dev/null
   PREFIXO=$prefixo mede "date in log lines$nucleos" "$registro" 2026-12-16 cat
   PREFIXO=$prefixo mede "user name in log lines$nucleos" "$registro" "usuario joao" cat
+  PREFIXO=$prefixo mede "18-byte user name in log lines$nucleos" "$registro" "usuario joao.silva" cat
+  PREFIXO=$prefixo mede "a^20 b in runs of 1-60 a$nucleos" "$corridas" "$(printf 'a%.0s' $(seq 20))b" cat
   PREFIXO=$prefixo mede "0000000001 in zero-padded numbers$nucleos" "$zeros" 0000000001 cat
 done
 # Near misses made for the wide plan: its compared bytes planted in random
