@@ -14,9 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#if defined(__x86_64__)
-#include <cpuid.h>
-#endif
 #ifndef _WIN32
 #include <sys/mman.h>
 #include <unistd.h>
@@ -445,6 +442,10 @@ std::size_t fim_da_ultima(std::string_view texto, std::string_view palavra) {
 struct NivelNomeado {
   std::string nome;
   Nivel nivel;
+  // At the AVX-512 level, whether a repeated byte may go in vector lanes
+  // (where the processor has them): off, the block loop of processors
+  // without AVX-512 CD and VPOPCNTDQ.
+  bool faixas = true;
 };
 
 std::vector<NivelNomeado> todos_os_niveis() {
@@ -945,6 +946,10 @@ Achados nucleo_periodico(Nivel nivel, std::string_view texto, const PlanoPeriodi
                          std::size_t proximo) {
   return nucleos_do_nivel(nivel).periodico(texto, plano, proximo);
 }
+Achados nucleo_periodico(const NivelNomeado &nivel, std::string_view texto,
+                         const PlanoPeriodico &plano, std::size_t proximo) {
+  return nucleos_do_nivel(nivel.nivel, nivel.faixas).periodico(texto, plano, proximo);
+}
 
 // A word of smallest period p and length m: a primitive block of p letters
 // ("a" alone for p = 1) repeated.
@@ -1044,7 +1049,6 @@ std::vector<TextoPeriodico> textos_periodicos(std::mt19937_64 &gerador, std::str
 class Periodicas : public PorNivel<NivelNomeado> {};
 
 TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
-  const Nivel nivel = GetParam().nivel;
   std::mt19937_64 gerador(5);
   for (const std::size_t p : {1, 2, 3, 5, 7, 20, 31, 32, 33, 64})
     for (const std::size_t m : {2 * p, 2 * p + 1, 3 * p - 1, 3 * p, 4 * p + 1, 5 * p + 3}) {
@@ -1061,7 +1065,7 @@ TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
           const int64_t esperado = ocorrencias_ingenuas(resto, w);
           const std::size_t fim = esperado ? proximo + fim_da_ultima(resto, w) : proximo;
           const Copia copia(c.texto, proximo % 7);
-          const Achados a = nucleo_periodico(nivel, copia.vista(), plano, proximo);
+          const Achados a = nucleo_periodico(GetParam(), copia.vista(), plano, proximo);
           ASSERT_EQ(a.total, esperado);
           ASSERT_EQ(a.proximo, fim);
           const Achados portatil = nucleo_periodico(Nivel::escalar, c.texto, plano, proximo);
@@ -1069,7 +1073,7 @@ TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
           ASSERT_EQ(a.proximo, portatil.proximo);
 #ifndef _WIN32
           const CopiaNaPagina na_pagina(c.texto);
-          ASSERT_EQ(nucleo_periodico(nivel, na_pagina.vista(), plano, proximo).total, esperado)
+          ASSERT_EQ(nucleo_periodico(GetParam(), na_pagina.vista(), plano, proximo).total, esperado)
               << "copy ending at a page boundary";
 #endif
         }
@@ -1081,6 +1085,8 @@ TEST_P(Periodicas, EveryPeriodLengthAndTextAgainstTheGreedyScan) {
 // whatever the pair found; with the usual budget, only where near misses
 // cost more than it allows.
 TEST_P(Periodicas, TheFrontHandsOverAndCountsExactly) {
+  if (!GetParam().faixas)
+    GTEST_SKIP() << "the front always takes the lanes where the processor has them";
   const Nivel nivel = GetParam().nivel;
   std::mt19937_64 gerador(55);
   const std::string palavras[] = {repete("abbab", 13), std::string(40, '-'), repete("ab", 6),
@@ -1176,7 +1182,7 @@ TEST_P(Periodicas, OneRepeatedByteAgainstTheSumOverItsRuns) {
                      std::to_string(desde));
         const Achados esperado = soma_das_corridas(t, '-', m, desde);
         const Copia copia(t, desde % 5);
-        const Achados a = nucleo_periodico(nivel, copia.vista(), plano, desde);
+        const Achados a = nucleo_periodico(GetParam(), copia.vista(), plano, desde);
         ASSERT_EQ(a.total, esperado.total);
         ASSERT_EQ(a.proximo, esperado.proximo);
         const Achados portatil = nucleo_periodico(Nivel::escalar, t, plano, desde);
@@ -1258,7 +1264,6 @@ std::vector<Grupo> grupos_de_blocos(std::size_t m) {
 }
 
 TEST_P(Periodicas, OneRepeatedByteInGroupsOfEightBlocks) {
-  const Nivel nivel = GetParam().nivel;
   for (const std::size_t m : {2, 3, 4, 5, 7, 8, 12, 16, 17, 31, 40, 63, 64, 65}) {
     const std::string w(m, '-');
     const PlanoPeriodico plano = planeja_periodico(w, 1);
@@ -1268,7 +1273,7 @@ TEST_P(Periodicas, OneRepeatedByteInGroupsOfEightBlocks) {
                      std::to_string(desde));
         const Achados esperado = soma_das_corridas(c.texto, '-', m, desde);
         const Copia copia(c.texto, desde % 3);
-        const Achados a = nucleo_periodico(nivel, copia.vista(), plano, desde);
+        const Achados a = nucleo_periodico(GetParam(), copia.vista(), plano, desde);
         ASSERT_EQ(a.total, esperado.total);
         ASSERT_EQ(a.proximo, esperado.proximo);
         const Achados portatil = nucleo_periodico(Nivel::escalar, c.texto, plano, desde);
@@ -1278,7 +1283,14 @@ TEST_P(Periodicas, OneRepeatedByteInGroupsOfEightBlocks) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, Periodicas, testing::ValuesIn(todos_os_niveis()),
+// Every level, and the AVX-512 level's block loop where it would take lanes.
+std::vector<NivelNomeado> niveis_e_laco_de_blocos() {
+  std::vector<NivelNomeado> v = todos_os_niveis();
+  v.push_back({"avx512_block_loop", Nivel::avx512, false});
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, Periodicas, testing::ValuesIn(niveis_e_laco_de_blocos()),
                          nome_do_caso<NivelNomeado>);
 
 // The fast paths of the pair kernels, each seen to run on the text it exists
@@ -1295,18 +1307,7 @@ bool so_portatil(Nivel n) { return n == Nivel::escalar; }
 bool sempre(Nivel) { return true; }
 // The AVX-512 level's repeated-byte kernel in vector lanes, where the
 // processor has AVX-512 CD and VPOPCNTDQ.
-bool em_faixas(Nivel n) {
-#if defined(__x86_64__)
-  unsigned a, b, c, d;
-  if (n != Nivel::avx512 || __get_cpuid_max(0, nullptr) < 7)
-    return false;
-  __cpuid_count(7, 0, a, b, c, d);
-  return (b & (1u << 28)) && (c & (1u << 14));
-#else
-  (void)n;
-  return false;
-#endif
-}
+bool em_faixas(Nivel n) { return n == Nivel::avx512 && recursos_detectados().faixas; }
 // Whether the level slides over dense stretches in 64-byte registers.
 bool desliza_64_em(Nivel n) { return n >= Nivel::avx512_denso; }
 
@@ -1601,6 +1602,33 @@ TEST_P(Vistos, EachFastPathRunsOnTheTextItIsFor) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, Vistos, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
+
+// The AVX-512 level's two kernels for a word of one repeated byte: with the
+// lanes off (the tests' way to the block loop that processors without
+// AVX-512 CD and VPOPCNTDQ run) indented text never reaches the lanes, so
+// the tables above really test that loop; with them on, it does where the
+// processor has them.
+TEST(LacoDeBlocos, TheLanesRunOnlyWhereTheyAreOn) {
+  if (!rastro_ligado)
+    GTEST_SKIP() << "this build has no path counters (QUORVEX_RASTRO)";
+  if (const char *motivo = falta(Nivel::avx512))
+    GTEST_SKIP() << motivo;
+  std::mt19937_64 gerador(77);
+  const std::string recuado = linhas_recuadas(gerador, 200000);
+  const std::string w = "    ";
+  const PlanoPeriodico plano = planeja_periodico(w, 1);
+  for (const bool faixas : {false, true}) {
+    SCOPED_TRACE(faixas ? "lanes on" : "lanes off");
+    const uint64_t antes = contagem(Atalho::repetido_em_faixas);
+    const Achados a = nucleos_do_nivel(Nivel::avx512, faixas).periodico(recuado, plano, 0);
+    const uint64_t passou = contagem(Atalho::repetido_em_faixas) - antes;
+    ASSERT_EQ(a.total, ocorrencias_ingenuas(recuado, w));
+    if (faixas && recursos_detectados().faixas)
+      EXPECT_LT(recuado.size() * 9, passou * 10);
+    else
+      EXPECT_EQ(passou, uint64_t(0));
+  }
+}
 
 // A prepared word refits its pair plan to the byte counts of the first
 // sizeable text it counts; every text after that, however different, must

@@ -98,6 +98,7 @@ TEST(Deteccao, DetectionAgreesWithTheKernelsFlags) {
   EXPECT_EQ(r.avx2, tem_flags({"avx2", "popcnt", "bmi1"}));
   EXPECT_EQ(r.avx512, r.avx2 && tem_flags({"avx512f", "avx512bw", "avx512vl", "bmi2"}));
   EXPECT_EQ(r.vbmi2, r.avx512 && tem_flags({"avx512_vbmi2"}));
+  EXPECT_EQ(r.faixas, r.avx512 && tem_flags({"avx512cd", "avx512_vpopcntdq"}));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ struct Recursos {
   bool avx2 = false;   // AVX2, POPCNT and BMI1 (alvo_avx2.h)
   bool avx512 = false; // F, BW, VL and BMI2, their state enabled by the system (alvo_avx512.h)
   bool vbmi2 = false;  // AVX512_VBMI2: AVX-512 from Ice Lake's generation or Zen 4 on
+  bool faixas = false; // AVX512_CD and AVX512_VPOPCNTDQ too (a repeated byte in vector lanes)
 };
 Recursos recursos_detectados();
 // The level each count runs at on a processor that offers `r`: the highest
@@ -59,3 +60,7 @@ int64_t conta_caracteres(std::string_view texto, Nivel nivel);
 // The kernels a word prepared at `nivel` counts with (frente.cpp), for the
 // tables that run one kernel at every level.
 Nucleos nucleos_do_nivel(Nivel nivel);
+// The same with the AVX-512 level's repeated-byte lanes on or off (`faixas`,
+// and'ed with the processor's): tests force the block loop that processors
+// without AVX-512 CD and VPOPCNTDQ run.
+Nucleos nucleos_do_nivel(Nivel nivel, bool faixas);

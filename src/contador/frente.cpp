@@ -45,8 +45,9 @@ namespace {
 // opmask registers (5), the upper halves of ZMM0-15 (6) and ZMM16-31 (7);
 // a system that leaves any of them off would corrupt or fault on the first
 // mask instruction, whatever CPUID says. `vbmi2` tells the processor's
-// generation apart (see niveis_para).
-bool avx512_ligado(bool &vbmi2) {
+// generation apart (see niveis_para); `faixas`, whether it also has CD and
+// VPOPCNTDQ, which the repeated-byte lanes need (nucleo_repetido_faixas.inc).
+bool avx512_ligado(bool &vbmi2, bool &faixas) {
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27))) // OSXSAVE: XGETBV works
     return false;
@@ -54,6 +55,7 @@ bool avx512_ligado(bool &vbmi2) {
     return false;
   __cpuid_count(7, 0, a, b, c, d);
   vbmi2 = (c & (1u << 6)) != 0;
+  faixas = (b & (1u << 28)) && (c & (1u << 14));
   const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, bmi2 = 1u << 8;
   if ((b & (f | bw | vl | bmi2)) != (f | bw | vl | bmi2))
     return false;
@@ -73,8 +75,9 @@ Recursos detecta() {
   __builtin_cpu_init();
   r.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
            __builtin_cpu_supports("bmi");
-  r.avx512 = r.avx2 && avx512_ligado(r.vbmi2);
+  r.avx512 = r.avx2 && avx512_ligado(r.vbmi2, r.faixas);
   r.vbmi2 = r.avx512 && r.vbmi2;
+  r.faixas = r.avx512 && r.faixas;
 #endif
   return r;
 }
@@ -145,8 +148,12 @@ Achados par_em(const Nucleos &nucleos, std::string_view texto, std::string_view 
 // each method runs at on this processor (niveis_para). The byte count has no
 // AVX-512 kernel and the character count no dense form: at those levels they
 // take the next kernel down. The one choice of a kernel in the program: a
-// prepared word keeps what this gives.
-Nucleos nucleos_do_nivel(Nivel nivel) {
+// prepared word keeps what this gives. At the AVX-512 level a word of one
+// repeated byte goes eight blocks at a time in vector lanes where the
+// processor has the instructions for it (`faixas`).
+Nucleos nucleos_do_nivel(Nivel nivel) { return nucleos_do_nivel(nivel, true); }
+
+Nucleos nucleos_do_nivel(Nivel nivel, bool faixas) {
 #if QUORVEX_X86
   switch (nivel) {
   case Nivel::escalar:
@@ -158,10 +165,13 @@ Nucleos nucleos_do_nivel(Nivel nivel) {
   case Nivel::avx512_denso:
     return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512, conta_periodico_avx2};
   case Nivel::avx512:
-    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512, conta_periodico_avx512};
+    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512,
+            faixas && recursos_detectados().faixas ? conta_periodico_avx512_faixas
+                                                   : conta_periodico_avx512};
   }
 #endif
   (void)nivel;
+  (void)faixas;
   return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar, conta_periodico_escalar};
 }
 

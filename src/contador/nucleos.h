@@ -59,6 +59,10 @@ Achados conta_periodico_avx2(std::string_view texto, const PlanoPeriodico &plano
                              std::size_t proximo);
 Achados conta_periodico_avx512(std::string_view texto, const PlanoPeriodico &plano,
                                std::size_t proximo);
+// The same with a word of one repeated byte counted eight blocks at a time,
+// for processors that also have AVX-512 CD and VPOPCNTDQ.
+Achados conta_periodico_avx512_faixas(std::string_view texto, const PlanoPeriodico &plano,
+                                      std::size_t proximo);
 
 // The kernels one prepared word counts with, one per method, all of one
 // instruction-set level: the front fills it once, when the word is prepared

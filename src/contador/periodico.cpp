@@ -94,15 +94,9 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
   return termina_repetido<M>(q, s, t, n, base, proximo);
 }
 
-using ContaRepetido = Achados (*)(const Byte *, std::size_t, const PlanoPeriodico &, std::size_t);
-template <unsigned... M>
-constexpr ContaRepetido conta_repetido_por_m(std::size_t m, std::integer_sequence<unsigned, M...>) {
-  ContaRepetido f = conta_repetido<0>;
-  ((f = m == M + 2 ? conta_repetido<M + 2> : f), ...);
-  return f;
-}
-inline ContaRepetido conta_repetido_de(const PlanoPeriodico &q) {
-  return conta_repetido_por_m(q.m, std::make_integer_sequence<unsigned, repetido_medido - 1>());
+ContaRepetido conta_repetido_de(const PlanoPeriodico &q) {
+  return repetido_por_m(q.m, conta_repetido<0>,
+                        []<unsigned M>() -> ContaRepetido { return conta_repetido<M>; });
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "achados.h"
 #include "rastro.h"
@@ -432,3 +433,21 @@ inline Achados termina_repetido(const PlanoPeriodico &q, Repeticoes &s, const By
 // built for any length): 2 to 16 bytes, indentation, tabs, zero padding,
 // short separators.
 constexpr unsigned repetido_medido = 16;
+
+// A kernel for a word of one repeated byte: the matches from `proximo` on.
+using ContaRepetido = Achados (*)(const Byte *, std::size_t, const PlanoPeriodico &, std::size_t);
+
+// The one choice among a kernel's builds: the one built for the word's
+// length where it is one of the measured ones (`feita`, a template lambda,
+// gives the build for M), else `outras`, the shared build or none.
+template <class Feita, unsigned... K>
+ContaRepetido repetido_por_m(std::size_t m, ContaRepetido outras, Feita feita,
+                             std::integer_sequence<unsigned, K...>) {
+  ((outras = m == K + 2 ? feita.template operator()<K + 2>() : outras), ...);
+  return outras;
+}
+template <class Feita>
+ContaRepetido repetido_por_m(std::size_t m, ContaRepetido outras, Feita feita) {
+  return repetido_por_m(m, outras, feita,
+                        std::make_integer_sequence<unsigned, repetido_medido - 1>());
+}

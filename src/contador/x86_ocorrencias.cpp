@@ -14,7 +14,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include <cpuid.h>
 #include <immintrin.h>
 
 #include "alvo_avx2.h"
@@ -64,8 +63,8 @@ QUORVEX_ENTRADAS(avx2)
 QUORVEX_FIM_AVX2
 
 // Words of one repeated byte eight blocks at a time (nucleo_repetido_faixas.inc),
-// under the AVX-512 level's target with CD and VPOPCNTDQ added: the level's
-// periodic kernel calls it only where the processor has them.
+// under the AVX-512 level's target with CD and VPOPCNTDQ added: the front
+// takes its entry point, below, only where the processor has them.
 QUORVEX_INICIO_ALVO(
     "avx512f,avx512bw,avx512vl,avx512cd,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,sse4.1")
 
@@ -90,15 +89,28 @@ constexpr std::size_t largura = 32;
 
 // (No byte count: the front keeps the AVX2 one at this level; see frente.cpp.)
 #include "nucleo_par.inc"
-#define QUORVEX_REPETIDO_EM_FAIXAS 1
 #include "nucleo_periodico.inc"
-#undef QUORVEX_REPETIDO_EM_FAIXAS
 } // namespace avx512
 } // namespace
 
 QUORVEX_ENTRADAS(avx512)
 
 QUORVEX_FIM_AVX512
+
+QUORVEX_INICIO_ALVO(
+    "avx512f,avx512bw,avx512vl,avx512cd,avx512vpopcntdq,avx2,popcnt,bmi,bmi2,sse4.1")
+
+// The AVX-512 level's periodic kernel with a word of one repeated byte of
+// up to 64 bytes in vector lanes; the rest as the level's own.
+Achados conta_periodico_avx512_faixas(std::string_view texto, const PlanoPeriodico &plano,
+                                      std::size_t proximo) {
+  if (plano.p == 1 && plano.m <= 64 && texto.size() >= plano.m)
+    return faixas::conta_repetido_de(plano)(reinterpret_cast<const Byte *>(texto.data()),
+                                            texto.size(), plano, proximo);
+  return avx512::conta_periodico(texto, plano, proximo);
+}
+
+QUORVEX_FIM_ALVO
 
 int64_t conta_byte_sse2(std::string_view texto, Byte alvo) { return sse2::conta_byte(texto, alvo); }
 
