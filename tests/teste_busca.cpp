@@ -1896,7 +1896,8 @@ TEST(ReferenciaCaracteres, AgreesWithTheFuzzersReference) {
 }
 
 // Each form ending a few bytes either side of every boundary the kernels
-// have: a block (64 bytes), a run of the quick test (1 KiB), the stretch
+// have: a block (64 bytes), a stretch passed as ASCII (256 bytes), a run of
+// the quick test (1 KiB), the stretch
 // counted from the full classes after a run failed (8 KiB from the failed
 // run: the text opens with a four-byte character so that the first run
 // fails), and the end of the text, in ASCII, two-byte, three-byte and
@@ -1913,7 +1914,7 @@ TEST_P(Caracteres, FormsAroundEveryBoundary) {
   for (const std::string_view forma : formas)
     for (const std::string_view abertura : {""sv, "\xF0\x9F\x98\x80"sv})
       for (const std::string *fundo : {&ascii, &dois, &tres, &cp1252, &oitentas})
-        for (const std::size_t fronteira : {64, 128, 1024, 2048, 8192})
+        for (const std::size_t fronteira : {64, 128, 256, 1024, 2048, 8192})
           for (std::size_t fim = fronteira - 4; fim <= fronteira + 4; ++fim) {
             if (fim < abertura.size() + forma.size())
               continue;
@@ -2034,12 +2035,14 @@ INSTANTIATE_TEST_SUITE_P(EveryLevel, CaracteresTruncados, testing::ValuesIn(todo
                          nome_do_caso<NivelNomeado>);
 
 // Each quick test of the character count is taken on the text it exists
-// for, at every level: ASCII, two- and three-byte prose pass the run test,
+// for, at every level: ASCII passes as stretches of ASCII, two- and
+// three-byte prose pass the run test,
 // Windows-1252 prose (accented letters C0..FF, no continuation after any)
 // the test that no lead opens a sequence, runs of 80..BF that same test with
 // no lead at all, and random bytes none of them. A quick
 // test that silently stopped being taken would only make the count slower;
-// here it fails. (Units: the run test counts bytes, the others blocks.)
+// here it fails. (Units: the run tests and the ASCII stretches count bytes,
+// the others blocks.)
 struct TextoDeCaminho {
   std::string nome;
   std::string texto;
@@ -2059,7 +2062,8 @@ std::vector<TextoDeCaminho> textos_de_caminho() {
     continuacoes += char(0x80 + i % 64);
     aleatorios += char(gerador());
   }
-  return {{"ascii_prose", repete("the quick brown fox, ", 3200), Atalho::utf8_rapido},
+  // ASCII is passed 256 bytes at a time, before any run test.
+  return {{"ascii_prose", repete("the quick brown fox, ", 3200), Atalho::so_ascii},
           {"two_byte_prose", repete("p\xC3\xA3o e a\xC3\xA7\xC3\xA3o \xC3\xA0 noite, ", 2800),
            Atalho::utf8_rapido},
           {"windows_1252_prose", repete("p\xE3o e a\xE7\xE3o \xE0 noite, ", 3200),
@@ -2102,7 +2106,7 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
   if (!rastro_ligado)
     GTEST_SKIP() << "this build does not keep the fast paths' counters";
   const Atalho rapidos[] = {Atalho::utf8_rapido, Atalho::sem_continuacao, Atalho::sem_lider,
-                            Atalho::utf8_completo};
+                            Atalho::utf8_completo, Atalho::so_ascii};
   for (const TextoDeCaminho &t : textos_de_caminho()) {
     SCOPED_TRACE(t.nome);
     // The portable level has no quick test of every sequence: another path
@@ -2117,8 +2121,8 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
     ASSERT_EQ(conta_caracteres(t.texto, GetParam().nivel), caracteres_pela_tabela(t.texto));
     uint64_t seus = 0;
     for (std::size_t k = 0; k < std::size(rapidos); ++k) {
-      const bool em_bytes =
-          rapidos[k] == Atalho::utf8_rapido || rapidos[k] == Atalho::utf8_completo;
+      const bool em_bytes = rapidos[k] == Atalho::utf8_rapido ||
+                            rapidos[k] == Atalho::utf8_completo || rapidos[k] == Atalho::so_ascii;
       const uint64_t bytes = (rastro::de(rapidos[k]) - antes[k]) * (em_bytes ? 1 : 64);
       if (rapidos[k] == caminho || rapidos[k] == t.ou_entao) {
         seus += bytes;

@@ -59,6 +59,14 @@ inline uint64_t continuacoes(const Bloco &b) { return alta<0x00, 0x3F>(b); }
 inline uint64_t lideres2(const Bloco &b) { return alta<0x42, 0x5F>(b); }
 inline uint64_t lideres3(const Bloco &b) { return alta<0x61, 0x6F>(b) & ~alta<0x6D, 0x6D>(b); }
 
+// Whether the 256 bytes at p are all ASCII: their OR, one test.
+inline bool so_ascii(const Byte *p) {
+  uint64_t m = 0;
+  for (int q = 0; q < 32; ++q)
+    m |= le_oito(p + 8 * q);
+  return (m & alto) == 0;
+}
+
 inline int64_t cobertas(const Byte *p, uint64_t lideres) { return cobertas_por_lider(p, lideres); }
 
 // No quick test of every sequence here: eight bytes at a time, the pairs'
