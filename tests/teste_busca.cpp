@@ -504,10 +504,12 @@ std::vector<Entrega> entregas() {
   std::string binario = aleatorio(gerador, "ab", 200000);
   binario.replace(77777, 21, q[0].palavra);
   return {
-      // The pair is in place at every other start; the wide plan's bytes
-      // include two one apart that differ ("aa"), never in place in "abab".
-      {"period_2_near_miss", q[0].texto, q[0].palavra, true, false},
-      {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, true, false},
+      // The word's rarest bytes, and those where it breaks period 1, are in
+      // place at every other start of "abab"; the pair fitted to the text is
+      // where it breaks period 2 (its second 'a' and first 'b'), never in
+      // place together there, so the pair alone counts it.
+      {"period_2_near_miss", q[0].texto, q[0].palavra, false, false},
+      {"period_2_near_miss_with_a_border", q[2].texto, q[2].palavra, false, false},
       // The pair fitted to "abab" takes the word's "bb": never in place.
       {"ab_repeated_and_a_longer_word", q[3].texto, q[3].palavra, false, false},
       // The word's odd byte lies hundreds of bytes into it, where a pair
@@ -536,6 +538,38 @@ std::vector<Entrega> entregas() {
       // Where the pair is rare the charge never adds up.
       {"prose_like_letters", prosa, "extraordinariamente", false, false},
   };
+}
+
+// Where the text repeats a short period that the word keeps for a while,
+// the pair fitted to the text must be one that the period cannot hold:
+// otherwise it is in place at a start in every period and each is a false
+// candidate. Counted here by the pair's own definition, start by start.
+TEST(PlanoNoTexto, FittedPairIsRarelyInPlaceInTextOfAShortPeriod) {
+  const std::vector<Caso> q = quase_iguais();
+  struct Linha {
+    const char *nome;
+    const Caso &caso;
+  };
+  const Linha linhas[] = {
+      {"near_miss_breaking_period_1_first", q[0]}, // aaabab... in (ab)^500 b
+      {"near_miss_with_a_border", q[2]},           // aab(ab)^9aab in (ab)^400 b
+      {"word_with_bb_in_ab", q[3]},                // (ab)^20 b in (ab)*
+  };
+  for (const Linha &l : linhas) {
+    SCOPED_TRACE(l.nome);
+    const std::string_view amostra = std::string_view(l.caso.texto).substr(0, 65536);
+    const std::string &w = l.caso.palavra;
+    std::vector<uint32_t> falha(w.size());
+    const PlanoPar p =
+        planeja_par_no_texto(w, periodo_de(w), amostra, quebra_mais_cara(w, falha.data()));
+    ASSERT_LT(p.pos[0], w.size());
+    ASSERT_LT(p.pos[1], w.size());
+    std::size_t em_lugar = 0;
+    for (std::size_t i = 0; i + w.size() <= amostra.size(); ++i)
+      em_lugar += amostra[i + p.pos[0]] == w[p.pos[0]] && amostra[i + p.pos[1]] == w[p.pos[1]];
+    EXPECT_LE(em_lugar * 64, amostra.size())
+        << "pair at " << p.pos[0] << " and " << p.pos[1] << " in place at " << em_lugar;
+  }
 }
 
 class Entregas : public PorNivel<NivelNomeado> {};

@@ -92,11 +92,6 @@ const Niveis &niveis_detectados() {
   return niveis;
 }
 
-// Whether the level's pair kernel slides over dense stretches (shifts a
-// loaded vector by a constant cheaply), which decides how a word of 9 to 16
-// bytes is planned (planeja_par).
-bool desliza(Nivel nivel) { return nivel >= Nivel::avx2; }
-
 // What the rest of the text from `desde` holds, added to what was found
 // before it. A prefilter stops at a false candidate, so nothing before
 // `desde` is left to count and no match found so far reaches past it.
@@ -159,20 +154,24 @@ Nucleos nucleos_do_nivel(Nivel nivel, bool faixas) {
   case Nivel::escalar:
     break;
   case Nivel::sse2:
-    return {conta_byte_sse2, conta_par_sse2, conta_caracteres_sse2, conta_periodico_sse2};
+    return {conta_byte_sse2, conta_par_sse2, par_desliza_sse2, conta_caracteres_sse2,
+            conta_periodico_sse2};
   case Nivel::avx2:
-    return {conta_byte_avx2, conta_par_avx2, conta_caracteres_avx2, conta_periodico_avx2};
+    return {conta_byte_avx2, conta_par_avx2, par_desliza_avx2, conta_caracteres_avx2,
+            conta_periodico_avx2};
   case Nivel::avx512_denso:
-    return {conta_byte_avx2, conta_par_avx512_denso, conta_caracteres_avx512, conta_periodico_avx2};
+    return {conta_byte_avx2, conta_par_avx512_denso, par_desliza_avx512_denso,
+            conta_caracteres_avx512, conta_periodico_avx2};
   case Nivel::avx512:
-    return {conta_byte_avx2, conta_par_avx512, conta_caracteres_avx512,
+    return {conta_byte_avx2, conta_par_avx512, par_desliza_avx512, conta_caracteres_avx512,
             faixas && recursos_detectados().faixas ? conta_periodico_avx512_faixas
                                                    : conta_periodico_avx512};
   }
 #endif
   (void)nivel;
   (void)faixas;
-  return {conta_byte_escalar, conta_par_escalar, conta_caracteres_escalar, conta_periodico_escalar};
+  return {conta_byte_escalar, conta_par_escalar, par_desliza_escalar, conta_caracteres_escalar,
+          conta_periodico_escalar};
 }
 
 Recursos recursos_detectados() {
@@ -241,7 +240,7 @@ PalavraPreparada::PalavraPreparada(std::string_view palavra, const Hospedeiro &h
   periodo_ = m - falha[m - 1];
   host.libera(falha);
   com_borda_ = periodo_ < m;
-  plano_ = planeja_par(palavra_, periodo_, quebra_, desliza(nivel_));
+  plano_ = planeja_par(palavra_, periodo_, quebra_, nucleos_.par_desliza);
   periodica_ = periodica(m, periodo_);
   if (periodica_)
     plano_periodico_ = planeja_periodico(palavra_, periodo_);
@@ -296,7 +295,7 @@ const PlanoPar &PalavraPreparada::plano_para(std::string_view texto) const {
   if (estado == 0 && palavra_.size() > 2 && texto.size() >= amostra_minima &&
       ajuste_.compare_exchange_strong(estado, 1, std::memory_order_acquire)) {
     plano_do_texto_ = planeja_par_no_texto(palavra_, periodo_, texto.substr(0, amostra_maxima),
-                                           quebra_, desliza(nivel_));
+                                           quebra_, nucleos_.par_desliza);
     ajuste_.store(2, std::memory_order_release);
     return plano_do_texto_;
   }

@@ -35,6 +35,11 @@ struct PlanoPeriodico;
 // Portable kernels, for any CPU.
 int64_t conta_byte_escalar(std::string_view texto, Byte alvo);
 Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+// Whether a level's pair kernel slides over dense stretches (its vector
+// layer's `largo::desliza`: shifts a loaded vector by a constant cheaply).
+// It decides how a word of 9 to 16 bytes is planned (planeja_par), so the
+// plan is told by the kernel it is for, never by a copy of the rule.
+extern const bool par_desliza_escalar;
 int64_t conta_caracteres_escalar(std::string_view texto);
 // A strongly periodic word (periodico.h), counted with no match starting
 // before `proximo`; the result's proximo is at least that.
@@ -50,6 +55,10 @@ Parcial conta_par_avx2(std::string_view texto, const PlanoPar &plano, uint64_t f
 Parcial conta_par_avx512(std::string_view texto, const PlanoPar &plano, uint64_t folga);
 // The same at the avx512_denso level (contador.h).
 Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, uint64_t folga);
+extern const bool par_desliza_sse2;
+extern const bool par_desliza_avx2;
+extern const bool par_desliza_avx512;
+extern const bool par_desliza_avx512_denso;
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 int64_t conta_caracteres_avx512(std::string_view texto);
@@ -72,6 +81,7 @@ using NucleoPar = Parcial (*)(std::string_view texto, const PlanoPar &plano, uin
 struct Nucleos {
   int64_t (*byte)(std::string_view texto, Byte alvo);
   NucleoPar par;
+  bool par_desliza; // whether `par` slides over dense stretches (par_desliza_*)
   int64_t (*caracteres)(std::string_view texto);
   Achados (*periodico)(std::string_view texto, const PlanoPeriodico &plano, std::size_t proximo);
 };

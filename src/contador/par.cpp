@@ -206,10 +206,11 @@ PlanoPar planeja(std::string_view palavra, std::size_t periodo, const Raridade &
   return p;
 }
 
-// How many starts of `amostra` have the plan's pair in place.
-std::size_t em_lugar(const PlanoPar &p, std::string_view amostra) {
+// How many starts of `amostra` have the plan's pair in place, counted only
+// up to just past `limite` (a pair in place more often loses anyway).
+std::size_t em_lugar(const PlanoPar &p, std::string_view amostra, std::size_t limite = SIZE_MAX) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i + p.m <= amostra.size(); ++i)
+  for (std::size_t i = 0; i + p.m <= amostra.size() && n <= limite; ++i)
     n += Byte(amostra[i + p.pos[0]]) == p.byte[0] && Byte(amostra[i + p.pos[1]]) == p.byte[1];
   return n;
 }
@@ -246,6 +247,9 @@ PlanoPar planeja_par(std::string_view palavra, std::size_t periodo, const Quebra
   return planeja(palavra, periodo, posto, quebra, inteira);
 }
 
+// The shortest periods whose breaks planeja_par_no_texto tries as the pair.
+constexpr std::size_t periodos_tentados = 4;
+
 PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
                               std::string_view amostra, const Quebra &quebra, bool inteira) {
   uint32_t contagem[256] = {};
@@ -261,10 +265,40 @@ PlanoPar planeja_par_no_texto(std::string_view palavra, std::size_t periodo,
   // is a near miss. The two bytes where the word breaks that period cannot
   // both be in place there. Of the two pairs, the one in place less often
   // in the sample.
-  if (!p.exata && quebra.periodo) {
-    const PlanoPar q = planeja(palavra, periodo, posto, quebra, inteira, quebra);
-    if (em_lugar(q, amostra) < em_lugar(p, amostra))
-      p = q;
+  if (!p.exata) {
+    std::size_t melhor = 0;
+    // `fator`: how many times less often in `onde` a pair must be in place
+    // to win.
+    const auto tenta = [&](std::string_view onde, const Quebra &q, std::size_t fator) {
+      const PlanoPar outro = planeja(palavra, periodo, posto, quebra, inteira, q);
+      const std::size_t n = em_lugar(outro, onde, melhor / fator);
+      if (n * fator < melhor) {
+        p = outro;
+        melhor = n;
+      }
+    };
+    if (quebra.periodo) {
+      melhor = em_lugar(p, amostra);
+      tenta(amostra, quebra, 1);
+    }
+    // The word's costliest break is of one period; the text may repeat
+    // with another. `aaabababababababababa` breaks period 1 first (at its
+    // 'b'), and its rarest bytes too are in place at every other start of
+    // "abab...", while the bytes where it breaks period 2 (its second 'a'
+    // and first 'b') never are. So where the pair is still in place at
+    // more than one start in 64 of the sample, the breaks of the shortest
+    // periods are tried as well, and one replaces it only where it is in
+    // place at most a quarter as often: runs of a against a^20 b took a
+    // pair in place a little less often that then cost more. The bytes'
+    // counts gate it, so that prose pays nothing; the tries look at the
+    // sample's first 16 KiB only and stop counting once they have lost.
+    const std::string_view prova = amostra.substr(0, std::size_t(16) << 10);
+    if (uint64_t(contagem[p.byte[0]]) * contagem[p.byte[1]] * 64 >
+            uint64_t(amostra.size()) * amostra.size() &&
+        64 * (melhor = em_lugar(p, prova)) > prova.size())
+      for (std::size_t d = 1; d <= periodos_tentados; ++d)
+        if (const std::size_t j = ::quebra(palavra, d); j < palavra.size())
+          tenta(prova, {d, j}, 4);
   }
   // At most once per 4 KiB: a group of blocks that holds it then costs the
   // skipping loop less than the second compare would on every group.

@@ -190,6 +190,9 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
 
 } // namespace
 
+// No vectors here to slide: a dense stretch is compared word by word.
+extern const bool par_desliza_escalar = false;
+
 Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
   const PlanoPar p = sobre(plano, texto);
   Corrida r;

@@ -30,7 +30,8 @@
   Achados conta_periodico_##nivel(std::string_view texto, const PlanoPeriodico &plano,             \
                                   std::size_t proximo) {                                           \
     return nivel::conta_periodico(texto, plano, proximo);                                          \
-  }
+  }                                                                                                \
+  extern const bool par_desliza_##nivel = nivel::largo::desliza;
 
 namespace {
 namespace sse2 {

@@ -33,5 +33,6 @@ constexpr std::size_t largura = 64;
 Parcial conta_par_avx512_denso(std::string_view texto, const PlanoPar &plano, uint64_t folga) {
   return avx512_denso::conta_par(texto, plano, folga);
 }
+extern const bool par_desliza_avx512_denso = avx512_denso::largo::desliza;
 
 QUORVEX_FIM_AVX512
