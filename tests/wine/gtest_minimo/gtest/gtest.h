@@ -159,6 +159,15 @@ std::string ao_menos(const A &a, const B &b, const char *ta, const char *tb) {
   return s.str();
 }
 
+template <class A, class B>
+std::string ate(const A &a, const B &b, const char *ta, const char *tb) {
+  if (!(b < a))
+    return {};
+  std::ostringstream s;
+  s << ta << " <= " << tb << " failed: " << a << " vs " << b;
+  return s.str();
+}
+
 inline std::string verdade(bool v, const char *texto) {
   return v ? std::string() : std::string(texto) + " is false";
 }
@@ -266,4 +275,5 @@ inline int RunAllTests() {
 #define EXPECT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), )
 #define ASSERT_LT(a, b) QUORVEX_CONFERE(::testing::interno::menor((a), (b), #a, #b), return)
 #define EXPECT_GE(a, b) QUORVEX_CONFERE(::testing::interno::ao_menos((a), (b), #a, #b), )
+#define EXPECT_LE(a, b) QUORVEX_CONFERE(::testing::interno::ate((a), (b), #a, #b), )
 #define ASSERT_TRUE(v) QUORVEX_CONFERE(::testing::interno::verdade(bool(v), #v), return)
