@@ -132,40 +132,35 @@ template <class T> void roda(T &teste, const std::string &caso, int &aprovados, 
   }
 }
 
+// The message of a failed comparison, or nothing when `vale` holds.
 template <class A, class B>
-std::string compara(const A &a, const B &b, const char *ta, const char *tb) {
-  if (a == b)
+std::string relacao(bool vale, const A &a, const B &b, const char *ta, const char *op,
+                    const char *tb) {
+  if (vale)
     return {};
   std::ostringstream s;
-  s << ta << " == " << tb << " failed: " << a << " vs " << b;
+  s << ta << op << tb << " failed: " << a << " vs " << b;
   return s.str();
+}
+
+template <class A, class B>
+std::string compara(const A &a, const B &b, const char *ta, const char *tb) {
+  return relacao(a == b, a, b, ta, " == ", tb);
 }
 
 template <class A, class B>
 std::string menor(const A &a, const B &b, const char *ta, const char *tb) {
-  if (a < b)
-    return {};
-  std::ostringstream s;
-  s << ta << " < " << tb << " failed: " << a << " vs " << b;
-  return s.str();
+  return relacao(a < b, a, b, ta, " < ", tb);
 }
 
 template <class A, class B>
 std::string ao_menos(const A &a, const B &b, const char *ta, const char *tb) {
-  if (!(a < b))
-    return {};
-  std::ostringstream s;
-  s << ta << " >= " << tb << " failed: " << a << " vs " << b;
-  return s.str();
+  return relacao(!(a < b), a, b, ta, " >= ", tb);
 }
 
 template <class A, class B>
 std::string ate(const A &a, const B &b, const char *ta, const char *tb) {
-  if (!(b < a))
-    return {};
-  std::ostringstream s;
-  s << ta << " <= " << tb << " failed: " << a << " vs " << b;
-  return s.str();
+  return relacao(!(b < a), a, b, ta, " <= ", tb);
 }
 
 inline std::string verdade(bool v, const char *texto) {
