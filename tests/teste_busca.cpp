@@ -687,6 +687,39 @@ TEST_P(Corridas, LongRunsAcrossStretchesWithGlitches) {
   }
 }
 
+// Text that repeats itself with a gap between two matches (the text's own
+// period or a multiple of it): "aba" every 4 bytes in "abab...", every 3 in
+// "aabaab..." and "abaaba...", every 4 standing apart in "abaxabax...";
+// chained words of longer periods. Past the first stretch the kernels count
+// such text by arithmetic, block after block (par.h, conta_repeticao), so a
+// glitch at every offset across three block edges (a foreign byte, or the
+// word's first or last byte) and the text's end at every offset of two
+// blocks show where the arithmetic must stop and the blocks go on: a
+// glitch inside the last match, at a block's first or last byte, within the
+// 128 bytes the text ends in.
+struct Repetido {
+  std::string_view palavra, unidade;
+};
+const Repetido repetidos[] = {{"aba", "ab"},        {"aba", "aab"},     {"aba", "aba"},
+                              {"aba", "abax"},      {"aba", "abaab"},   {"abab", "ab"},
+                              {"ababa", "ab"},      {"abaab", "abaab"}, {"abcda", "abcd"},
+                              {"\r\n\r\n", "\r\n"}, {"-=-=", "-="},     {"abcabca", "abc"}};
+
+TEST_P(Corridas, RepeatingTextWithAGlitchAtEveryOffset) {
+  for (const Repetido &r : repetidos) {
+    const std::string glitches[] = {"x", std::string(1, r.palavra[0]),
+                                    std::string(1, r.palavra.back())};
+    std::string longo;
+    while (longo.size() < 4000)
+      longo += r.unidade;
+    for (std::size_t o = 0; o < 200; ++o) {
+      std::string texto = longo.substr(0, 3000 + o * 37 % 130);
+      texto[1900 + o] = glitches[o % 3][0];
+      confere(texto, r.palavra);
+    }
+  }
+}
+
 // Random runs of random lengths and phases, glued by random glitches, long
 // enough to switch the kernels between their sparse and dense loops.
 TEST_P(Corridas, RandomRunsAndGlitches) {
@@ -1445,6 +1478,18 @@ std::vector<Visto> vistos() {
                "e de e", false, false, sempre});
   v.push_back(
       {"phases_not_for_sparse", Atalho::cadeias_em_fase, letras, "-+-", false, false, sempre});
+  // Dense blocks of text that repeats the gap between two matches are
+  // counted by arithmetic at every vector level: "aba" in "abab..." with a
+  // glitch per 64 KiB, in "aabaab..."; not the sparse word in letters.
+  std::string ab_c = repete("ab", 100000);
+  for (std::size_t i = 65535; i < ab_c.size(); i += 65536)
+    ab_c[i] = 'c';
+  v.push_back({"aba_in_ab_with_a_glitch_per_64k", Atalho::texto_repetido, ab_c, "aba", false, true,
+               vetorial});
+  v.push_back({"aba_in_aab_repeats", Atalho::texto_repetido, repete("aab", 70000), "aba", false,
+               true, vetorial});
+  v.push_back(
+      {"sparse_word_does_not_repeat", Atalho::texto_repetido, letras, "-+-", false, false, sempre});
   // (A word of three bytes or more, whose plan is fitted to the text's own
   // counts: those say whether its rarest byte is rare enough.)
   v.push_back({"rare_first_byte", Atalho::salto_um_byte, raro, "quixo", false, true, vetorial});

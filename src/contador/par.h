@@ -319,6 +319,7 @@ struct Cadeias {
   uint64_t anterior = 0; // the candidates of the block before
   int64_t total = 0;
   std::size_t proximo = 0; // where the last match counted here ends (0: none)
+  uint64_t escolhidos = 0; // the matches of the last block, by start
 };
 
 // The stride of a word of NC bytes and period P: the least multiple of P
@@ -443,6 +444,7 @@ template <unsigned P, unsigned S>
     }
   }
   c.total += __builtin_popcountll(escolhidos);
+  c.escolhidos = escolhidos;
   if (escolhidos)
     c.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
   // The phase of the next block's crossing chain, if one crosses: that of
@@ -452,6 +454,42 @@ template <unsigned P, unsigned S>
   const std::size_t seguindo = (fase + resto_64) % S;
   const std::size_t comprimento = std::size_t(__builtin_clzll(inicios | 1)) + 1;
   c.fase = inicios ? (S - comprimento % S) % S : seguindo;
+}
+
+// Text that repeats itself. Let two consecutive greedy matches start at a
+// and b = a + g. If the text from b on repeats the text g bytes before it
+// (t[x] = t[x - g] for b <= x < fim), the scan that found b after a finds
+// b + g after b, and so on: it reads the same bytes g further on. So the
+// matches go on every g bytes for as long as one lies wholly before fim,
+// and they are counted by arithmetic, with no mask at all. ("aba" in
+// "abab..." has g = 4; in "aabaab..." g = 3; a run of the text's own period
+// with a glitch every few KiB is a few such stretches.) The scan then goes
+// on from the last of them, which ends before the glitch at fim.
+//
+// The last two matches of the block at `base` that bloco_cadeias has just
+// counted: false when it had fewer than two.
+inline bool ultimas_duas(const Cadeias &c, std::size_t base, std::size_t &b, std::size_t &g) {
+  const uint64_t e = c.escolhidos;
+  if ((e & (e - 1)) == 0)
+    return false;
+  const unsigned ultima = 63 - unsigned(__builtin_clzll(e));
+  const unsigned penultima = 63 - unsigned(__builtin_clzll(e ^ (uint64_t(1) << ultima)));
+  b = base + ultima;
+  g = ultima - penultima;
+  return true;
+}
+
+// Counts into `c` the matches that follow the one at `b` every g bytes and
+// end by `fim`, where the text from b stops repeating with g (or stops being
+// checked); returns how many it counted.
+inline std::size_t conta_repeticao(const PlanoPar &p, Cadeias &c, std::size_t b, std::size_t g,
+                                   std::size_t fim) {
+  if (fim < b + g + p.m)
+    return 0;
+  const std::size_t k = (fim - b - p.m) / g;
+  c.total += int64_t(k);
+  c.proximo = b + k * g + p.m;
+  return k;
 }
 
 // What a stretch counted with bloco_cadeias adds to the count.
