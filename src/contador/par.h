@@ -466,11 +466,7 @@ inline void sai_cadeias(Corrida &r, const Cadeias &c) {
 // out of line would be the one built for the baseline target, with no
 // popcount instruction, and a call per block.) Returns false when
 // verification has cost more than the prefilter is allowed; r.desistiu then
-// says where the next method must resume. `pode_ser_completa`: false where
-// the caller knows at compile time that a longer word's plan leaves some
-// bytes uncompared (the vector kernels know it from the plan's size), so
-// that the test of p.completa drops out of the loop over candidates.
-template <bool pode_ser_completa = true>
+// says where the next method must resume.
 [[gnu::always_inline]] inline bool consome(const PlanoPar &p, Corrida &r, uint64_t mascara,
                                            std::size_t base) {
   if (p.exata) {
@@ -483,9 +479,8 @@ template <bool pode_ser_completa = true>
   for (mascara = apos_proximo(mascara, base, r.proximo); mascara;) {
     const std::size_t c = base + std::size_t(__builtin_ctzll(mascara));
     mascara &= mascara - 1;
-    const bool completa = pode_ser_completa && p.completa;
-    if (completa || confere(p.t + c, p.w, p.m, r.gasto)) {
-      QUORVEX_PASSOU(Atalho::palavra_completa, completa);
+    if (p.completa || confere(p.t + c, p.w, p.m, r.gasto)) {
+      QUORVEX_PASSOU(Atalho::palavra_completa, p.completa);
       ++r.total;
       r.proximo = c + p.m;
       mascara = apos_proximo(mascara, base, r.proximo);
@@ -528,14 +523,13 @@ inline bool bloco_cabe(const PlanoPar &p, std::size_t base) {
 }
 
 // The tail after the vector blocks.
-template <bool pode_ser_completa = true>
 inline Parcial termina_par(const PlanoPar &p, Corrida &r, std::size_t base) {
   if (r.desistiu == SIZE_MAX && base + p.m <= p.n) {
     const uint64_t mascara = mascara_cauda(p, base);
     if (so_conta_bits(p))
       r.total += __builtin_popcountll(mascara);
     else
-      consome<pode_ser_completa>(p, r, mascara, base);
+      consome(p, r, mascara, base);
   }
   return parcial(r);
 }
