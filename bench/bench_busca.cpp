@@ -481,6 +481,11 @@ BENCHMARK_CAPTURE(conta, a20b_em_corridas, corridas_a, std::string(20, 'a') + "b
 BENCHMARK_CAPTURE(conta, a31b_em_corridas, corridas_a, std::string(31, 'a') + "b")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, usuario_18_em_registro, registro_usuarios, "usuario joao.silva")
     ->Apply(niveis);
+// Short words between spaces, bordered by the space: the commonest words of
+// Portuguese prose, in about one block in five.
+BENCHMARK_CAPTURE(conta, pt_de_espacos, portugues, " de ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_a_espacos, portugues, " a ")->Apply(niveis);
+BENCHMARK_CAPTURE(conta, pt_de, portugues, "de")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_aab, aab, "aba")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, aba_em_ab_c64k, ab_c64k, "aba")->Apply(niveis);
 BENCHMARK(conta_longa)->Apply(niveis);

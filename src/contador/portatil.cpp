@@ -213,14 +213,15 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
          c = proximo_do_byte(p, std::max(c + 1, r.proximo), ultimo)) {
       if (c > ultimo)
         return parcial(r);
-      if (!casa(p, c))
-        continue;
-      if (!consome(p, r, 1, c))
-        return parcial(r);
+      // Every candidate the rarest byte stops at counts towards the blocks,
+      // not only the matches: " a " in prose stops at every `a` and matches
+      // at few, and one at a time cost five times what the blocks do.
       if (c - janela > janela_densa) {
         janela = c;
         vistos = 0;
       }
+      if (casa(p, c) && !consome(p, r, 1, c))
+        return parcial(r);
       if (++vistos == vistos_denso && cabe(p, c + 1))
         break;
     }
