@@ -1521,6 +1521,15 @@ std::vector<Visto> vistos() {
       {"rare_word_with_memchr", Atalho::swar_portatil, raro, "quixo", false, false, so_portatil});
   v.push_back(
       {"sparse_pair_with_memchr", Atalho::swar_portatil, letras, "x8", false, false, so_portatil});
+  // A word whose rarest byte is common though the word is not (" a " among
+  // short words): the bytes it stops at, not its matches, send the portable
+  // kernel to its blocks, where the candidates cost nothing one by one.
+  std::mt19937_64 sorteio(5);
+  std::string curtas;
+  while (curtas.size() < 200000)
+    curtas += aleatorio(sorteio, "abcde", 1 + sorteio() % 5) + " ";
+  v.push_back({"common_byte_rare_word_by_blocks", Atalho::swar_portatil, curtas, " a ", false, true,
+               so_portatil});
   // A strongly periodic word goes on by the runs of its period once random
   // letters have made the pair hand over: long stretches of its period are
   // counted by stride; random letters hold no run long enough.

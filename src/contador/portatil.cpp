@@ -204,7 +204,7 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
   // cost: a longer word's would still verify each one.
   const Swar s = p.exata ? prepara(p) : Swar{};
   // Candidates per window that make the blocks pay (never, for a long word).
-  const std::size_t vistos_denso = p.exata ? 2 * (1 + s.distintos) : SIZE_MAX;
+  const std::size_t vistos_denso = p.exata ? 2 * (1 + s.distintos) : SIZE_MAX / 4;
   std::size_t c = 0; // every start before c has been looked at
   for (;;) {
     // Sparse: one candidate at a time, memchr between them.
@@ -213,16 +213,23 @@ Parcial conta_par_escalar(std::string_view texto, const PlanoPar &plano, uint64_
          c = proximo_do_byte(p, std::max(c + 1, r.proximo), ultimo)) {
       if (c > ultimo)
         return parcial(r);
-      // Every candidate the rarest byte stops at counts towards the blocks,
-      // not only the matches: " a " in prose stops at every `a` and matches
-      // at few, and one at a time cost five times what the blocks do.
       if (c - janela > janela_densa) {
         janela = c;
         vistos = 0;
       }
-      if (casa(p, c) && !consome(p, r, 1, c))
-        return parcial(r);
-      if (++vistos == vistos_denso && cabe(p, c + 1))
+      // A byte the rarest byte stops at in vain counts a third of a match
+      // towards the blocks, a match two thirds: " a " in prose stops at
+      // every `a` and matches at few, and one at a time cost three times
+      // what the blocks do. (Random letters, where the byte is one in 40,
+      // stay one at a time.)
+      if (!casa(p, c)) {
+        vistos += 1;
+      } else {
+        if (!consome(p, r, 1, c))
+          return parcial(r);
+        vistos += 2;
+      }
+      if (vistos >= 3 * vistos_denso && cabe(p, c + 1))
         break;
     }
     c = em_blocos(p, s, r, c + 1);
