@@ -869,7 +869,7 @@ std::vector<Denso> densos() {
     usuarios_seguidos += gerador() % 5 ? "usuario joao.silva " : "usuario maria ";
   const std::string perto_de_a = "aa`\xE1\xE0`"; // 'a', 'a' ^ 0x01, 'a' ^ 0x80, 'a' ^ 0x81
   const std::string perto_de_espaco = "  !\xA0\xA1";
-  return {
+  std::vector<Denso> v = {
       {"two_spaces_indented", recuado, "  "},
       {"four_spaces_indented", recuado, "    "},
       {"eight_spaces_indented", recuado, "        "},
@@ -945,6 +945,22 @@ std::vector<Denso> densos() {
       {"dashes_a_block_apart", bloco_a_bloco, std::string(40, '-')},
       {"dashes_beside_equals", lado_a_lado, std::string(20, '-')},
   };
+  // Words of 33 to 64 bytes, each byte of which a near miss gets wrong in
+  // turn, among their matches: the compare past the first 32 bytes must
+  // look at every one of them (and past 64, the rest too).
+  for (const std::size_t m : {33, 40, 48, 57, 63, 64, 65}) {
+    std::string w;
+    for (std::size_t k = 0; k < m; ++k)
+      w += char('A' + k % 26);
+    std::string t;
+    for (std::size_t k = 0; k < m; ++k) {
+      std::string quase = w;
+      quase[k] = '#';
+      t += quase + w + std::string(k % 3, 'x');
+    }
+    v.push_back({std::to_string(m) + "_bytes_wrong_in_one_byte", t, w});
+  }
+  return v;
 }
 
 class Densos : public PorNivel<NivelNomeado> {};

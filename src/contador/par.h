@@ -207,7 +207,18 @@ inline PlanoPar amplo(const PlanoPar &p) {
     }
     if (m <= 32)
       return true;
-    igual = std::memcmp(t + 32, w + 32, m - 32) == 0;
+    if (m <= 64) {
+      // The rest the same way, ending at m: a log line counted whole is
+      // found by its first bytes on every line, where a library call per
+      // line to compare the rest cost a tenth of the run.
+      const std::size_t b = m - 32;
+      igual = ((carrega<uint64_t>(t + b) ^ carrega<uint64_t>(w + b)) |
+               (carrega<uint64_t>(t + b + 8) ^ carrega<uint64_t>(w + b + 8)) |
+               (carrega<uint64_t>(t + b + 16) ^ carrega<uint64_t>(w + b + 16)) |
+               (carrega<uint64_t>(t + b + 24) ^ carrega<uint64_t>(w + b + 24))) == 0;
+    } else {
+      igual = std::memcmp(t + 32, w + 32, m - 32) == 0;
+    }
     if (!igual)
       gasto += custo_falso + m - 32;
     return igual;
