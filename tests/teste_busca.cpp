@@ -840,6 +840,18 @@ std::vector<Denso> densos() {
       corrida[gerador() % corrida.size()] = 'c';
     corridas_longas += corrida;
   }
+  // Runs of 10 to 24 dashes between labels, some one letter off: a word
+  // that is mostly one run with bytes before and after it (counted by
+  // doublings of the run where the level has 64-byte registers) sees its
+  // run cut at every place in a block, and near misses in each other byte.
+  // (Their own generator: the rows after them keep their texts.)
+  std::mt19937_64 rotulos(91);
+  std::string rotulados;
+  while (rotulados.size() < 40000)
+    rotulados += std::string(rotulos() % 4 ? "x" : "w") + std::string(10 + rotulos() % 15, '-') +
+                 (rotulos() % 4   ? "yz"
+                  : rotulos() % 2 ? "yZ"
+                                  : "Yz");
   // Dense, then sparse for longer than a stretch, then dense again: the
   // loop must leave its dense stretches and come back to them.
   std::string denso_ralo_denso;
@@ -914,6 +926,13 @@ std::vector<Denso> densos() {
       {"runs_with_a_glitch_per_stretch_17", corridas_longas, std::string(16, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_32", corridas_longas, std::string(31, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_33", corridas_longas, std::string(32, 'a') + "b"},
+      {"labelled_run_of_14", rotulados, "x" + std::string(14, '-') + "yz"},
+      {"labelled_run_of_15", rotulados, "x" + std::string(15, '-') + "yz"},
+      {"labelled_run_of_20", rotulados, "x" + std::string(20, '-') + "yz"},
+      {"labelled_run_of_24", rotulados, "x" + std::string(24, '-') + "yz"},
+      {"run_then_label", rotulados, std::string(21, '-') + "yz"},
+      {"label_then_run", rotulados, "yzx" + std::string(17, '-')},
+      {"labelled_run_of_29", rotulados, "x" + std::string(29, '-') + "yz"},
       // Long words with a border, whose matches may overlap: never slid.
       {"long_word_with_a_border_in_chains", cadeias_abc, "abcdefgabcdefgabcdefgab"},
       {"user_name_with_a_border", usuarios_seguidos, "usuario joao.silva usuario"},
@@ -1616,6 +1635,21 @@ std::vector<Visto> vistos() {
                false, true, desliza_64_em});
   v.push_back({"a31_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(31, 'a') + "b",
                false, true, desliza_64_em});
+  // Where the word is mostly one run, the slide counts it by doublings of the
+  // run: a^20 b, a^31 b, 14 dashes between labels; not the user name.
+  std::mt19937_64 rotulos(91);
+  std::string rotulados;
+  while (rotulados.size() < 200000)
+    rotulados += std::string(rotulos() % 4 ? "x" : "w") + std::string(12 + rotulos() % 6, '-') +
+                 (rotulos() % 4 ? "yz" : "yZ");
+  v.push_back({"a20_b_in_runs_by_doublings", Atalho::longa_por_corridas, corridas,
+               std::string(20, 'a') + "b", false, true, desliza_64_em});
+  v.push_back({"a31_b_in_runs_by_doublings", Atalho::longa_por_corridas, corridas,
+               std::string(31, 'a') + "b", false, true, desliza_64_em});
+  v.push_back({"labelled_dashes_by_doublings", Atalho::longa_por_corridas, rotulados,
+               "x" + std::string(14, '-') + "yz", false, true, desliza_64_em});
+  v.push_back({"a_user_name_not_by_doublings", Atalho::longa_por_corridas, usuarios,
+               "usuario joao.silva", false, false, sempre});
   v.push_back({"a32_b_in_runs_not_slid", Atalho::longa_deslizando, corridas,
                std::string(32, 'a') + "b", false, false, sempre});
   v.push_back({"a_bordered_name_not_slid", Atalho::longa_deslizando, seguidos,
