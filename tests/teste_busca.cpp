@@ -840,18 +840,32 @@ std::vector<Denso> densos() {
       corrida[gerador() % corrida.size()] = 'c';
     corridas_longas += corrida;
   }
-  // Runs of 10 to 24 dashes between labels, some one letter off: a word
-  // that is mostly one run with bytes before and after it (counted by
-  // doublings of the run where the level has 64-byte registers) sees its
-  // run cut at every place in a block, and near misses in each other byte.
+  // A word that is mostly one run of dashes with bytes before and after it
+  // (counted by doublings of the run where the level has 64-byte
+  // registers), among copies whose run is a byte short or long or whose
+  // other bytes are one letter off: its run is cut at every place in a
+  // block, and a byte left out of the compare changes the count.
   // (Their own generator: the rows after them keep their texts.)
   std::mt19937_64 rotulos(91);
-  std::string rotulados;
-  while (rotulados.size() < 40000)
-    rotulados += std::string(rotulos() % 4 ? "x" : "w") + std::string(10 + rotulos() % 15, '-') +
-                 (rotulos() % 4   ? "yz"
-                  : rotulos() % 2 ? "yZ"
-                                  : "Yz");
+  const auto rotulado = [&](const std::string &antes, std::size_t corrida,
+                            const std::string &depois) {
+    std::string t;
+    while (t.size() < 40000) {
+      std::string a = antes, d = depois;
+      if (!a.empty() && rotulos() % 6 == 0)
+        a[rotulos() % a.size()] ^= 0x20;
+      if (!d.empty() && rotulos() % 6 == 0)
+        d[rotulos() % d.size()] ^= 0x20;
+      t += a + std::string(corrida + rotulos() % 3 - 1, '-') + d;
+    }
+    return std::pair(t, antes + std::string(corrida, '-') + depois);
+  };
+  const auto [rotulo_14, palavra_14] = rotulado("x", 14, "yz");
+  const auto [rotulo_15, palavra_15] = rotulado("x", 15, "yz");
+  const auto [rotulo_20, palavra_20] = rotulado("x", 20, "yz");
+  const auto [rotulo_29, palavra_29] = rotulado("x", 29, "yz");
+  const auto [corrida_rotulo, palavra_corrida_rotulo] = rotulado("", 21, "yz");
+  const auto [rotulo_corrida, palavra_rotulo_corrida] = rotulado("yzx", 17, "");
   // Dense, then sparse for longer than a stretch, then dense again: the
   // loop must leave its dense stretches and come back to them.
   std::string denso_ralo_denso;
@@ -926,13 +940,12 @@ std::vector<Denso> densos() {
       {"runs_with_a_glitch_per_stretch_17", corridas_longas, std::string(16, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_32", corridas_longas, std::string(31, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_33", corridas_longas, std::string(32, 'a') + "b"},
-      {"labelled_run_of_14", rotulados, "x" + std::string(14, '-') + "yz"},
-      {"labelled_run_of_15", rotulados, "x" + std::string(15, '-') + "yz"},
-      {"labelled_run_of_20", rotulados, "x" + std::string(20, '-') + "yz"},
-      {"labelled_run_of_24", rotulados, "x" + std::string(24, '-') + "yz"},
-      {"run_then_label", rotulados, std::string(21, '-') + "yz"},
-      {"label_then_run", rotulados, "yzx" + std::string(17, '-')},
-      {"labelled_run_of_29", rotulados, "x" + std::string(29, '-') + "yz"},
+      {"labelled_run_of_14", rotulo_14, palavra_14},
+      {"labelled_run_of_15", rotulo_15, palavra_15},
+      {"labelled_run_of_20", rotulo_20, palavra_20},
+      {"labelled_run_of_29", rotulo_29, palavra_29},
+      {"run_then_label", corrida_rotulo, palavra_corrida_rotulo},
+      {"label_then_run", rotulo_corrida, palavra_rotulo_corrida},
       // Long words with a border, whose matches may overlap: never slid.
       {"long_word_with_a_border_in_chains", cadeias_abc, "abcdefgabcdefgabcdefgab"},
       {"user_name_with_a_border", usuarios_seguidos, "usuario joao.silva usuario"},
