@@ -840,6 +840,32 @@ std::vector<Denso> densos() {
       corrida[gerador() % corrida.size()] = 'c';
     corridas_longas += corrida;
   }
+  // A word that is mostly one run of dashes with bytes before and after it
+  // (counted by doublings of the run where the level has 64-byte
+  // registers), among copies whose run is a byte short or long or whose
+  // other bytes are one letter off: its run is cut at every place in a
+  // block, and a byte left out of the compare changes the count.
+  // (Their own generator: the rows after them keep their texts.)
+  std::mt19937_64 rotulos(91);
+  const auto rotulado = [&](const std::string &antes, std::size_t corrida,
+                            const std::string &depois) {
+    std::string t;
+    while (t.size() < 40000) {
+      std::string a = antes, d = depois;
+      if (!a.empty() && rotulos() % 6 == 0)
+        a[rotulos() % a.size()] ^= 0x20;
+      if (!d.empty() && rotulos() % 6 == 0)
+        d[rotulos() % d.size()] ^= 0x20;
+      t += a + std::string(corrida + rotulos() % 3 - 1, '-') + d;
+    }
+    return std::pair(t, antes + std::string(corrida, '-') + depois);
+  };
+  const auto [rotulo_14, palavra_14] = rotulado("x", 14, "yz");
+  const auto [rotulo_15, palavra_15] = rotulado("x", 15, "yz");
+  const auto [rotulo_20, palavra_20] = rotulado("x", 20, "yz");
+  const auto [rotulo_29, palavra_29] = rotulado("x", 29, "yz");
+  const auto [corrida_rotulo, palavra_corrida_rotulo] = rotulado("", 21, "yz");
+  const auto [rotulo_corrida, palavra_rotulo_corrida] = rotulado("yzx", 17, "");
   // Dense, then sparse for longer than a stretch, then dense again: the
   // loop must leave its dense stretches and come back to them.
   std::string denso_ralo_denso;
@@ -914,6 +940,12 @@ std::vector<Denso> densos() {
       {"runs_with_a_glitch_per_stretch_17", corridas_longas, std::string(16, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_32", corridas_longas, std::string(31, 'a') + "b"},
       {"runs_with_a_glitch_per_stretch_33", corridas_longas, std::string(32, 'a') + "b"},
+      {"labelled_run_of_14", rotulo_14, palavra_14},
+      {"labelled_run_of_15", rotulo_15, palavra_15},
+      {"labelled_run_of_20", rotulo_20, palavra_20},
+      {"labelled_run_of_29", rotulo_29, palavra_29},
+      {"run_then_label", corrida_rotulo, palavra_corrida_rotulo},
+      {"label_then_run", rotulo_corrida, palavra_rotulo_corrida},
       // Long words with a border, whose matches may overlap: never slid.
       {"long_word_with_a_border_in_chains", cadeias_abc, "abcdefgabcdefgabcdefgab"},
       {"user_name_with_a_border", usuarios_seguidos, "usuario joao.silva usuario"},
@@ -1641,6 +1673,21 @@ std::vector<Visto> vistos() {
                false, true, desliza_64_em});
   v.push_back({"a31_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(31, 'a') + "b",
                false, true, desliza_64_em});
+  // Where the word is mostly one run, the slide counts it by doublings of the
+  // run: a^20 b, a^31 b, 14 dashes between labels; not the user name.
+  std::mt19937_64 rotulos(91);
+  std::string rotulados;
+  while (rotulados.size() < 200000)
+    rotulados += std::string(rotulos() % 4 ? "x" : "w") + std::string(12 + rotulos() % 6, '-') +
+                 (rotulos() % 4 ? "yz" : "yZ");
+  v.push_back({"a20_b_in_runs_by_doublings", Atalho::longa_por_corridas, corridas,
+               std::string(20, 'a') + "b", false, true, desliza_64_em});
+  v.push_back({"a31_b_in_runs_by_doublings", Atalho::longa_por_corridas, corridas,
+               std::string(31, 'a') + "b", false, true, desliza_64_em});
+  v.push_back({"labelled_dashes_by_doublings", Atalho::longa_por_corridas, rotulados,
+               "x" + std::string(14, '-') + "yz", false, true, desliza_64_em});
+  v.push_back({"a_user_name_not_by_doublings", Atalho::longa_por_corridas, usuarios,
+               "usuario joao.silva", false, false, sempre});
   v.push_back({"a32_b_in_runs_not_slid", Atalho::longa_deslizando, corridas,
                std::string(32, 'a') + "b", false, false, sempre});
   v.push_back({"a_bordered_name_not_slid", Atalho::longa_deslizando, seguidos,
