@@ -1877,6 +1877,7 @@ struct Contador {
   std::string nome;
   std::function<int64_t(std::string_view)> conta;
   Nivel nivel = Nivel::escalar; // the level it needs
+  bool vbmi = false;            // whether it also needs AVX-512 VBMI
 };
 
 std::vector<Contador> contadores() {
@@ -1886,6 +1887,11 @@ std::vector<Contador> contadores() {
     if (nivel != Nivel::avx512_denso)
       v.push_back({nome, [nivel = nivel](std::string_view s) { return conta_caracteres(s, nivel); },
                    nivel});
+  // The AVX-512 kernel whose leads are classified by one byte permute, run
+  // whatever kernel this processor is given at that level.
+  Recursos com_vbmi = recursos_detectados();
+  com_vbmi.vbmi = true;
+  v.push_back({"avx512_vbmi", caracteres_do_nivel(Nivel::avx512, com_vbmi), Nivel::avx512, true});
   return v;
 }
 
@@ -1910,6 +1916,11 @@ const std::string_view formas[] = {
 
 class Caracteres : public PorNivel<Contador> {
 protected:
+  void SetUp() override {
+    PorNivel<Contador>::SetUp();
+    if (!IsSkipped() && GetParam().vbmi && !recursos_detectados().vbmi)
+      GTEST_SKIP() << "this processor has no AVX-512 VBMI";
+  }
   void confere(std::string_view texto, std::size_t deslocamento) {
     SCOPED_TRACE(testing::Message() << "text of " << texto.size() << " bytes");
     em_cada_copia(texto, deslocamento, caracteres_ingenuos(texto), GetParam().conta);
@@ -1996,6 +2007,39 @@ TEST_P(Caracteres, RandomMixtures) {
       texto += pecas[limpo && estragada ? 0 : k];
     }
     confere(texto, gerador() % 64);
+  }
+}
+
+// Random bytes, each counter against the portable level on the same text
+// at every alignment mod 64: uniform bytes (a lead opening a sequence in
+// nearly every block), bytes 80..FF only, every lead class with
+// continuations of each second-byte range, and the leads whose second byte
+// is restricted (E0, ED, F0, F4) with bytes that never lead (C1, F5), so
+// that each lead meets every second byte and third and fourth bytes cut
+// short, at every position of a block.
+TEST_P(Caracteres, AgreesWithThePortableLevelOnRandomBytes) {
+  const std::string alfabetos[] = {
+      "\x80\x8F\x90\x9F\xA0\xBF\xC0\xC1\xC2\xDF\xE0\xE1\xEC\xED\xEE\xEF\xF0\xF1\xF3\xF4\xF5\xFF",
+      "\xE0\xED\xF0\xF4\xC1\xF5\x80\x8F\x90\x9F\xA0\xBF\x41"};
+  std::mt19937_64 gerador(1234);
+  for (int volta = 0; volta < 800; ++volta) {
+    std::string texto(gerador() % 3000, '\0');
+    for (char &c : texto) {
+      const auto b = static_cast<unsigned char>(gerador());
+      switch (volta % 4) {
+      case 0:
+        c = char(b);
+        break;
+      case 1:
+        c = char(b | 0x80);
+        break;
+      default:
+        c = alfabetos[volta % 4 - 2][b % alfabetos[volta % 4 - 2].size()];
+      }
+    }
+    const Copia copia(texto, volta % 64);
+    ASSERT_EQ(GetParam().conta(copia.vista()), conta_caracteres_escalar(texto))
+        << "round " << volta << ", " << texto.size() << " bytes";
   }
 }
 
@@ -2289,5 +2333,31 @@ TEST_P(CaminhosDosCaracteres, EachQuickTestTakesTheTextItExistsFor) {
 
 INSTANTIATE_TEST_SUITE_P(EveryLevel, CaminhosDosCaracteres, testing::ValuesIn(todos_os_niveis()),
                          nome_do_caso<NivelNomeado>);
+
+// Random bytes, where a lead opens a sequence in nearly every block, are
+// counted at the AVX-512 level by the kernel that classifies leads by one
+// byte permute wherever the processor has AVX-512 VBMI (every block of the
+// careful path goes through it), and never at AVX2.
+TEST(CaracteresVbmi, RandomBytesTakeTheLeadPermuteWhereTheProcessorHasIt) {
+  if (!rastro_ligado)
+    GTEST_SKIP() << "this build does not keep the fast paths' counters";
+  if (const char *motivo = falta(Nivel::avx512))
+    GTEST_SKIP() << motivo;
+  if (!recursos_detectados().vbmi)
+    GTEST_SKIP() << "this processor has no AVX-512 VBMI: it keeps the nibble lookups";
+  std::mt19937_64 gerador(5);
+  std::string aleatorios(65536, '\0');
+  for (char &c : aleatorios)
+    c = char(gerador());
+  for (const Nivel nivel : {Nivel::avx2, Nivel::avx512}) {
+    const uint64_t antes = rastro::de(Atalho::lider_permutado);
+    ASSERT_EQ(conta_caracteres(aleatorios, nivel), caracteres_pela_tabela(aleatorios));
+    const uint64_t blocos = rastro::de(Atalho::lider_permutado) - antes;
+    if (nivel == Nivel::avx512)
+      EXPECT_GE(blocos, aleatorios.size() / 64 * 9 / 10);
+    else
+      EXPECT_EQ(blocos, 0u);
+  }
+}
 
 } // namespace

@@ -56,6 +56,38 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoNiveis{"IceLakeOrZen4", {true, true, true, true}, {avx512, avx2, avx512}}),
     nome_do_caso<CasoNiveis>);
 
+// Which character kernel each level runs on a processor: at the AVX-512
+// levels the one that classifies leads by one byte permute exactly where the
+// processor has AVX-512 VBMI (Cannon Lake has it without VBMI2, so with the
+// dense pair prefilter), the nibble lookups elsewhere; the other levels
+// never take it, whatever the bits say.
+TEST(Escolha, CharacterKernelOfEachLevel) {
+  if (!recursos_detectados().x86)
+    GTEST_SKIP() << "this build has no x86-64 kernels (another processor, or QUORVEX_X86=0)";
+#if defined(__x86_64__)
+  using Nucleo = int64_t (*)(std::string_view);
+  const struct {
+    const char *nome;
+    Nivel nivel;
+    Recursos recursos;
+    Nucleo esperado;
+  } casos[] = {
+      {"IceLakeOrZen4", avx512, {true, true, true, true, true, true}, conta_caracteres_avx512_vbmi},
+      {"SkylakeSP", avx512, {true, true, true, false, false, false}, conta_caracteres_avx512},
+      {"CannonLake", avx512d, {true, true, true, false, false, true}, conta_caracteres_avx512_vbmi},
+      {"SkylakeSPDense", avx512d, {true, true, true, false, false, false}, conta_caracteres_avx512},
+      {"Avx2OnAVbmiProcessor", avx2, {true, true, true, true, true, true}, conta_caracteres_avx2},
+      {"Sse2OnAVbmiProcessor", sse2, {true, true, true, true, true, true}, conta_caracteres_sse2},
+      {"ScalarOnAVbmiProcessor",
+       esc,
+       {true, true, true, true, true, true},
+       conta_caracteres_escalar},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(caracteres_do_nivel(c.nivel, c.recursos), c.esperado) << c.nome;
+#endif
+}
+
 // A prepared word runs at the level asked for, lowered to the one chosen for
 // its count on this processor: by default the chosen one.
 TEST(Deteccao, PreparedWordsRunAtTheChosenLevel) {
@@ -98,6 +130,7 @@ TEST(Deteccao, DetectionAgreesWithTheKernelsFlags) {
   EXPECT_EQ(r.avx2, tem_flags({"avx2", "popcnt", "bmi1"}));
   EXPECT_EQ(r.avx512, r.avx2 && tem_flags({"avx512f", "avx512bw", "avx512vl", "bmi2"}));
   EXPECT_EQ(r.vbmi2, r.avx512 && tem_flags({"avx512_vbmi2"}));
+  EXPECT_EQ(r.vbmi, r.avx512 && tem_flags({"avx512vbmi"}));
   EXPECT_EQ(r.faixas, r.avx512 && tem_flags({"avx512cd", "avx512_vpopcntdq"}));
 }
 

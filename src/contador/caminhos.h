@@ -35,6 +35,7 @@ struct Recursos {
   bool avx512 = false; // F, BW, VL and BMI2, their state enabled by the system (alvo_avx512.h)
   bool vbmi2 = false;  // AVX512_VBMI2: AVX-512 from Ice Lake's generation or Zen 4 on
   bool faixas = false; // AVX512_CD and AVX512_VPOPCNTDQ too (a repeated byte in vector lanes)
+  bool vbmi = false;   // AVX512_VBMI: bytes permuted across the register (the character count)
 };
 Recursos recursos_detectados();
 // The level each count runs at on a processor that offers `r`: the highest
@@ -64,3 +65,7 @@ Nucleos nucleos_do_nivel(Nivel nivel);
 // and'ed with the processor's): tests force the block loop that processors
 // without AVX-512 CD and VPOPCNTDQ run.
 Nucleos nucleos_do_nivel(Nivel nivel, bool faixas);
+// The character kernel of `nivel` on a processor that offers `r`: at the
+// AVX-512 levels, the form that classifies leads by one byte permute where
+// `r` has VBMI.
+int64_t (*caracteres_do_nivel(Nivel nivel, const Recursos &r))(std::string_view texto);

@@ -46,8 +46,9 @@ namespace {
 // a system that leaves any of them off would corrupt or fault on the first
 // mask instruction, whatever CPUID says. `vbmi2` tells the processor's
 // generation apart (see niveis_para); `faixas`, whether it also has CD and
-// VPOPCNTDQ, which the repeated-byte lanes need (nucleo_repetido_faixas.inc).
-bool avx512_ligado(bool &vbmi2, bool &faixas) {
+// VPOPCNTDQ, which the repeated-byte lanes need (nucleo_repetido_faixas.inc);
+// `vbmi`, whether it permutes bytes across a register (the character count).
+bool avx512_ligado(bool &vbmi2, bool &faixas, bool &vbmi) {
   unsigned a, b, c, d;
   if (!__get_cpuid(1, &a, &b, &c, &d) || !(c & (1u << 27))) // OSXSAVE: XGETBV works
     return false;
@@ -55,6 +56,7 @@ bool avx512_ligado(bool &vbmi2, bool &faixas) {
     return false;
   __cpuid_count(7, 0, a, b, c, d);
   vbmi2 = (c & (1u << 6)) != 0;
+  vbmi = (c & (1u << 1)) != 0;
   faixas = (b & (1u << 28)) && (c & (1u << 14));
   const unsigned f = 1u << 16, bw = 1u << 30, vl = 1u << 31, bmi2 = 1u << 8;
   if ((b & (f | bw | vl | bmi2)) != (f | bw | vl | bmi2))
@@ -75,9 +77,10 @@ Recursos detecta() {
   __builtin_cpu_init();
   r.avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
            __builtin_cpu_supports("bmi");
-  r.avx512 = r.avx2 && avx512_ligado(r.vbmi2, r.faixas);
+  r.avx512 = r.avx2 && avx512_ligado(r.vbmi2, r.faixas, r.vbmi);
   r.vbmi2 = r.avx512 && r.vbmi2;
   r.faixas = r.avx512 && r.faixas;
+  r.vbmi = r.avx512 && r.vbmi;
 #endif
   return r;
 }
@@ -161,9 +164,10 @@ Nucleos nucleos_do_nivel(Nivel nivel, bool faixas) {
             conta_periodico_avx2};
   case Nivel::avx512_denso:
     return {conta_byte_avx2, conta_par_avx512_denso, par_desliza_avx512_denso,
-            conta_caracteres_avx512, conta_periodico_avx2};
+            caracteres_do_nivel(nivel, recursos_detectados()), conta_periodico_avx2};
   case Nivel::avx512:
-    return {conta_byte_avx2, conta_par_avx512, par_desliza_avx512, conta_caracteres_avx512,
+    return {conta_byte_avx2, conta_par_avx512, par_desliza_avx512,
+            caracteres_do_nivel(nivel, recursos_detectados()),
             faixas && recursos_detectados().faixas ? conta_periodico_avx512_faixas
                                                    : conta_periodico_avx512};
   }
@@ -172,6 +176,25 @@ Nucleos nucleos_do_nivel(Nivel nivel, bool faixas) {
   (void)faixas;
   return {conta_byte_escalar, conta_par_escalar, par_desliza_escalar, conta_caracteres_escalar,
           conta_periodico_escalar};
+}
+
+int64_t (*caracteres_do_nivel(Nivel nivel, const Recursos &r))(std::string_view texto) {
+#if QUORVEX_X86
+  switch (nivel) {
+  case Nivel::escalar:
+    break;
+  case Nivel::sse2:
+    return conta_caracteres_sse2;
+  case Nivel::avx2:
+    return conta_caracteres_avx2;
+  case Nivel::avx512_denso:
+  case Nivel::avx512:
+    return r.vbmi ? conta_caracteres_avx512_vbmi : conta_caracteres_avx512;
+  }
+#endif
+  (void)nivel;
+  (void)r;
+  return conta_caracteres_escalar;
 }
 
 Recursos recursos_detectados() {

@@ -62,6 +62,8 @@ extern const bool par_desliza_avx512_denso;
 int64_t conta_caracteres_sse2(std::string_view texto);
 int64_t conta_caracteres_avx2(std::string_view texto);
 int64_t conta_caracteres_avx512(std::string_view texto);
+// The same for processors that also have AVX-512 VBMI: its leads by one byte permute.
+int64_t conta_caracteres_avx512_vbmi(std::string_view texto);
 Achados conta_periodico_sse2(std::string_view texto, const PlanoPeriodico &plano,
                              std::size_t proximo);
 Achados conta_periodico_avx2(std::string_view texto, const PlanoPeriodico &plano,

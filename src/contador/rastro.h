@@ -31,6 +31,7 @@ enum class Atalho : unsigned {
   texto_repetido,        // bordered words: bytes of text repeating two matches' gap, by arithmetic
   longa_por_corridas,    // words of 17 to 32 bytes mostly one run: bytes of dense stretches by
                          // doublings
+  lider_permutado,       // characters: blocks whose leads one byte permute classified (VBMI)
   quantos
 };
 

@@ -59,3 +59,25 @@ constexpr std::size_t largura = 64;
 int64_t conta_caracteres_avx512(std::string_view s) { return avx512::conta_caracteres(s); }
 
 QUORVEX_FIM_AVX512
+
+// The AVX-512 kernel again, its leads classified by one byte permute
+// (blocos_caracteres.inc), for processors with AVX-512 VBMI.
+QUORVEX_INICIO_ALVO("avx512f,avx512bw,avx512vl,avx512vbmi,avx2,popcnt,bmi,bmi2")
+
+namespace {
+namespace avx512_vbmi {
+constexpr std::size_t largura = 64;
+#define QUORVEX_VBMI 1
+#include "vetor_avx512.inc"
+
+#include "blocos_caracteres.inc"
+#include "nucleo_caracteres.inc"
+#undef QUORVEX_VBMI
+} // namespace avx512_vbmi
+} // namespace
+
+int64_t conta_caracteres_avx512_vbmi(std::string_view s) {
+  return avx512_vbmi::conta_caracteres(s);
+}
+
+QUORVEX_FIM_ALVO
