@@ -705,8 +705,8 @@ const Repetido repetidos[] = {{"aba", "ab"},        {"aba", "aab"},     {"aba", 
                               {"ababa", "ab"},      {"abaab", "abaab"}, {"abcda", "abcd"},
                               {"\r\n\r\n", "\r\n"}, {"-=-=", "-="},     {"abcabca", "abc"}};
 // Words of one repeated byte in text whose period divides a block, whose
-// blocks the kernels count as the one before (periodico.h, bloco_lembrado):
-// up to the glitch, where the block's mask or the run into it changes.
+// groups of blocks the vector kernels count as the one before: up to the
+// glitch, where a block's mask or the run into the group changes.
 const Repetido repetidos_de_um_byte[] = {{"aa", "a31b"},  {"aaa", "a31b"}, {"aaaaa", "a15b"},
                                          {"a17", "a31b"}, {"a37", "a31b"}, {"aa", "ab"},
                                          {"aaa", "a7b"}};
@@ -1398,7 +1398,9 @@ bool sempre(Nivel) { return true; }
 // The AVX-512 level's repeated-byte kernel in vector lanes, where the
 // processor has AVX-512 CD and VPOPCNTDQ.
 bool em_faixas(Nivel n) { return n == Nivel::avx512 && recursos_detectados().faixas; }
-bool fora_das_faixas(Nivel n) { return !em_faixas(n); }
+// The vector levels' block loop for a word of one repeated byte (not the
+// lanes), which keeps a group of blocks that repeats.
+bool grupos_lembrados(Nivel n) { return vetorial(n) && !em_faixas(n); }
 // Whether the level slides over dense stretches in 64-byte registers.
 bool desliza_64_em(Nivel n) { return n >= Nivel::avx512_denso; }
 
@@ -1515,13 +1517,14 @@ std::vector<Visto> vistos() {
   v.push_back(
       {"sparse_word_does_not_repeat", Atalho::texto_repetido, letras, "-+-", false, false, sempre});
   // A word of one repeated byte in text whose period divides a block: every
-  // block is counted as the one before; not in runs of random lengths. (The
-  // AVX-512 level's lanes, where the processor has them, count it there.)
+  // group of blocks is counted as the one before; not in runs of random
+  // lengths. (The AVX-512 level's lanes, where the processor has them, count
+  // it there.)
   const std::string a31b = repete(std::string(31, 'a') + "b", 7000);
-  v.push_back(
-      {"aa_in_a31b_blocks_kept", Atalho::bloco_lembrado, a31b, "aa", false, true, fora_das_faixas});
+  v.push_back({"aa_in_a31b_blocks_kept", Atalho::bloco_lembrado, a31b, "aa", false, true,
+               grupos_lembrados});
   v.push_back({"aaaaa_in_a31b_blocks_kept", Atalho::bloco_lembrado, a31b, "aaaaa", false, true,
-               fora_das_faixas});
+               grupos_lembrados});
   v.push_back({"aa_in_random_runs_not_kept", Atalho::bloco_lembrado, corridas_de("aa", 200000),
                "aa", false, false, sempre});
   // (A word of three bytes or more, whose plan is fitted to the text's own

@@ -365,7 +365,8 @@ TEST(Corridas, PartsThatLeaveARunAtAGlitch) {
 // in buffers whose ends fall inside such stretches and inside matches: each
 // part's count stops where its text ends, and the join adds the rest. At
 // every level the processor has, the portable one included; a word of one
-// repeated byte in (a^31 b) too, whose blocks are counted as the one before.
+// repeated byte in (a^31 b) too, whose groups of blocks are counted as the
+// one before.
 TEST(Corridas, RepeatingTextCutInsideItsStretches) {
   const std::string a31b = std::string(31, 'a') + "b";
   const std::string_view casos[][2] = {{"aba", "ab"},     {"aba", "aab"},       {"abab", "ab"},

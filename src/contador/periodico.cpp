@@ -61,7 +61,6 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
   }
   // Eight blocks at a time, marked together as the last stretch with a
   // match if they have one (Repeticoes), until a block without the byte.
-  Lembrado u;
   constexpr std::size_t grupo = 8;
   while (base + 64 <= n) {
     const int64_t antes = s.total;
@@ -79,7 +78,7 @@ Achados conta_repetido(const Byte *t, std::size_t n, const PlanoPeriodico &q, st
         s.corrida = igual >> 63;
         continue;
       }
-      bloco_lembrado<M>(q, s, u, igual);
+      bloco_repetido<M>(q, s, igual);
     }
     marca_ultimo(s, antes, de, base, g);
     if (!sem_byte)

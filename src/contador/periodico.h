@@ -378,38 +378,6 @@ template <unsigned M>
     s.corrida = ultima + ((g - p.novas * m) & junta);
 }
 
-// Text that repeats with a period dividing 64 ("aa" in (a^31 b)...) gives
-// every block the same mask, and a block's count and the run it passes on
-// depend on nothing but its mask and the run that comes in. So the kernels
-// keep the last block counted whose run went out as long as it came in: a
-// block with the same mask and the same run coming in adds the same count
-// and passes the same run on, with no bit arithmetic.
-struct Lembrado {
-  uint64_t mascara = 0;
-  std::size_t corrida = SIZE_MAX; // (none yet: no run carried is this long)
-  int64_t achados = 0;
-};
-
-// bloco_repetido, or the block kept in `u` again.
-template <unsigned M>
-[[gnu::always_inline]] inline void bloco_lembrado(const PlanoPeriodico &q, Repeticoes &s,
-                                                  Lembrado &u, uint64_t b) {
-  if (b == u.mascara && s.corrida == u.corrida) {
-    s.total += u.achados;
-    QUORVEX_PASSOU(Atalho::bloco_lembrado, 64);
-    return;
-  }
-  const std::size_t veio = s.corrida;
-  const int64_t antes = s.total;
-  bloco_repetido<M>(q, s, b);
-  // (By selects: where runs vary, as in indentation, whether a block keeps
-  // its run is a coin toss.)
-  const bool fixo = s.corrida == veio;
-  u.mascara = fixo ? b : u.mascara;
-  u.corrida = fixo ? veio : u.corrida;
-  u.achados = fixo ? s.total - antes : u.achados;
-}
-
 // The block at `base`, restricted to the starts from `desde` on: bytes
 // before it are no part of any run a match can start in.
 inline uint64_t a_partir(uint64_t b, std::size_t base, std::size_t desde) {

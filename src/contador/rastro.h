@@ -29,7 +29,8 @@ enum class Atalho : unsigned {
   longa_deslizando,      // words of 17 to 32 bytes: bytes of dense stretches slid over whole
   so_ascii,              // characters: bytes of 256-byte stretches with no byte 80..FF
   texto_repetido,        // bordered words: bytes of text repeating two matches' gap, by arithmetic
-  bloco_lembrado,        // words of one repeated byte: bytes of blocks counted as one kept before
+  bloco_lembrado, // words of one repeated byte: bytes of groups of blocks counted as one kept
+                  // before
   quantos
 };
 
