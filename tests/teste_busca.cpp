@@ -704,9 +704,32 @@ const Repetido repetidos[] = {{"aba", "ab"},        {"aba", "aab"},     {"aba", 
                               {"aba", "abax"},      {"aba", "abaab"},   {"abab", "ab"},
                               {"ababa", "ab"},      {"abaab", "abaab"}, {"abcda", "abcd"},
                               {"\r\n\r\n", "\r\n"}, {"-=-=", "-="},     {"abcabca", "abc"}};
+// Words of one repeated byte in text whose period divides a block, whose
+// groups of blocks the vector kernels count as the one before: up to the
+// glitch, where a block's mask or the run into the group changes.
+const Repetido repetidos_de_um_byte[] = {{"aa", "a31b"},  {"aaa", "a31b"}, {"aaaaa", "a15b"},
+                                         {"a17", "a31b"}, {"a37", "a31b"}, {"aa", "ab"},
+                                         {"aaa", "a7b"}};
+
+// "a31b" for 31 a's and a b: the rows above stay readable.
+std::string por_extenso(std::string_view s) {
+  std::string r;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    std::size_t k = 0, j = i + 1;
+    while (j < s.size() && s[j] >= '0' && s[j] <= '9')
+      k = 10 * k + std::size_t(s[j++] - '0');
+    r.append(j > i + 1 ? k : 1, s[i]);
+    i = j - 1;
+  }
+  return r;
+}
 
 TEST_P(Corridas, RepeatingTextWithAGlitchAtEveryOffset) {
-  for (const Repetido &r : repetidos) {
+  std::vector<Repetido> todos(std::begin(repetidos), std::end(repetidos));
+  todos.insert(todos.end(), std::begin(repetidos_de_um_byte), std::end(repetidos_de_um_byte));
+  for (const Repetido &rr : todos) {
+    const std::string palavra = por_extenso(rr.palavra), unidade = por_extenso(rr.unidade);
+    const Repetido r{palavra, unidade};
     const std::string glitches[] = {"x", std::string(1, r.palavra[0]),
                                     std::string(1, r.palavra.back())};
     std::string longo;
@@ -1423,6 +1446,9 @@ bool sempre(Nivel) { return true; }
 // The AVX-512 level's repeated-byte kernel in vector lanes, where the
 // processor has AVX-512 CD and VPOPCNTDQ.
 bool em_faixas(Nivel n) { return n == Nivel::avx512 && recursos_detectados().faixas; }
+// The vector levels' block loop for a word of one repeated byte (not the
+// lanes), which keeps a group of blocks that repeats.
+bool grupos_lembrados(Nivel n) { return vetorial(n) && !em_faixas(n); }
 // Whether the level slides over dense stretches in 64-byte registers.
 bool desliza_64_em(Nivel n) { return n >= Nivel::avx512_denso; }
 
@@ -1533,11 +1559,22 @@ std::vector<Visto> vistos() {
   for (std::size_t i = 65535; i < ab_c.size(); i += 65536)
     ab_c[i] = 'c';
   v.push_back({"aba_in_ab_with_a_glitch_per_64k", Atalho::texto_repetido, ab_c, "aba", false, true,
-               vetorial});
+               sempre});
   v.push_back({"aba_in_aab_repeats", Atalho::texto_repetido, repete("aab", 70000), "aba", false,
-               true, vetorial});
+               true, sempre});
   v.push_back(
       {"sparse_word_does_not_repeat", Atalho::texto_repetido, letras, "-+-", false, false, sempre});
+  // A word of one repeated byte in text whose period divides a block: every
+  // group of blocks is counted as the one before; not in runs of random
+  // lengths. (The AVX-512 level's lanes, where the processor has them, count
+  // it there.)
+  const std::string a31b = repete(std::string(31, 'a') + "b", 7000);
+  v.push_back({"aa_in_a31b_blocks_kept", Atalho::bloco_lembrado, a31b, "aa", false, true,
+               grupos_lembrados});
+  v.push_back({"aaaaa_in_a31b_blocks_kept", Atalho::bloco_lembrado, a31b, "aaaaa", false, true,
+               grupos_lembrados});
+  v.push_back({"aa_in_random_runs_not_kept", Atalho::bloco_lembrado, corridas_de("aa", 200000),
+               "aa", false, false, sempre});
   // (A word of three bytes or more, whose plan is fitted to the text's own
   // counts: those say whether its rarest byte is rare enough.)
   v.push_back({"rare_first_byte", Atalho::salto_um_byte, raro, "quixo", false, true, vetorial});

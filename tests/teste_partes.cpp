@@ -363,22 +363,31 @@ TEST(Corridas, PartsThatLeaveARunAtAGlitch) {
 // Text that repeats itself with a gap between two matches, long enough that
 // the kernels count stretches of it by arithmetic, cut into parts and read
 // in buffers whose ends fall inside such stretches and inside matches: each
-// part's count stops where its text ends, and the join adds the rest.
+// part's count stops where its text ends, and the join adds the rest. At
+// every level the processor has, the portable one included; a word of one
+// repeated byte in (a^31 b) too, whose groups of blocks are counted as the
+// one before.
 TEST(Corridas, RepeatingTextCutInsideItsStretches) {
-  const std::string_view casos[][2] = {
-      {"aba", "ab"}, {"aba", "aab"}, {"abab", "ab"}, {"abcda", "abcd"}, {"\r\n\r\n", "\r\n"}};
+  const std::string a31b = std::string(31, 'a') + "b";
+  const std::string_view casos[][2] = {{"aba", "ab"},     {"aba", "aab"},       {"abab", "ab"},
+                                       {"abcda", "abcd"}, {"\r\n\r\n", "\r\n"}, {"aa", a31b}};
   for (const auto &[w, unidade] : casos) {
     std::string texto;
     while (texto.size() < 20000)
       texto += unidade;
     texto[7001] = 'x';
     texto[13000] = w[0];
-    const PalavraPreparada palavra(w, hospedeiro_nativo());
-    for (const std::size_t corte : {5000, 5001, 5002, 9999})
-      for (const std::size_t buffer : {3000, 4097, 8192}) {
-        const Simulacao s = conta_em_memoria(palavra, texto, {corte, corte + 6001}, buffer, 8);
-        ASSERT_EQ(s.total, ocorrencias_ingenuas(texto, w))
-            << "word \"" << w << "\" cut " << corte << " buffer " << buffer;
-      }
+    for (const Nivel nivel : {Nivel::escalar, Nivel::sse2, Nivel::avx2, Nivel::avx512}) {
+      if (nivel > nivel_detectado())
+        continue;
+      const PalavraPreparada palavra(w, hospedeiro_nativo(), nivel);
+      for (const std::size_t corte : {5000, 5001, 5002, 9999})
+        for (const std::size_t buffer : {3000, 4097, 8192}) {
+          const Simulacao s = conta_em_memoria(palavra, texto, {corte, corte + 6001}, buffer, 8);
+          ASSERT_EQ(s.total, ocorrencias_ingenuas(texto, w))
+              << "word \"" << w << "\" level " << int(nivel) << " cut " << corte << " buffer "
+              << buffer;
+        }
+    }
   }
 }

@@ -11,6 +11,7 @@
 // vector kernels whatever their target.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -502,6 +503,54 @@ inline std::size_t conta_repeticao(const PlanoPar &p, Cadeias &c, std::size_t b,
   c.proximo = b + k * g + p.m;
   return k;
 }
+
+// After the block at `base` (bloco_cadeias), where its last two matches say
+// the text may repeat (ultimas_duas): counts the matches of the stretch that
+// repeats by arithmetic, then the block where the scan goes on from the last
+// of them, whose starts before that match's end were counted (so it begins a
+// chain of its own, with no block before). Returns how many blocks after
+// `base` that covered (0: the text did not repeat far enough to pass one).
+// Each level brings its own compare of the text with itself
+// (fim(desde, g, limite): the first x from `desde` where t[x] != t[x - g],
+// or where it stopped looking, by `limite`) and its own candidate mask
+// (mascara(base)); `limite` leaves room for both past the stretch.
+template <unsigned P, unsigned S, class Fim, class Mascara>
+[[gnu::always_inline]] inline std::size_t salta_repeticao(const PlanoPar &p, Cadeias &c,
+                                                          std::size_t base, std::size_t limite,
+                                                          Fim &&fim, Mascara &&mascara) {
+  std::size_t b, g;
+  if (!ultimas_duas(c, base, b, g) || b >= limite)
+    return 0;
+  // (The stretch counted ends by `limite`, and so does the block after it.)
+  const Cadeias antes = c;
+  const std::size_t blocos =
+      conta_repeticao(p, c, b, g, fim(b, g, limite)) ? (c.proximo - base) / 64 : 0;
+  if (blocos == 0) {
+    c = antes;
+    return 0;
+  }
+  const std::size_t segue = base + 64 * blocos;
+  QUORVEX_PASSOU(Atalho::texto_repetido, segue - base);
+  c.anterior = 0;
+  c.fase = 0;
+  bloco_cadeias<P, S>(p, c, apos_proximo(mascara(segue), segue, c.proximo), segue);
+  return blocos;
+}
+
+// When a dense stretch looks for repeating text: after the first block, then
+// after waits that double at each look that found none (up to 64 blocks),
+// so that dense matches in text that does not repeat cost a look now and
+// then.
+struct Espera {
+  std::size_t blocos = 1, recuo = 1;
+  // Whether the block just counted is one to look after.
+  bool acabou() { return --blocos == 0; }
+  // The look found `saltou` blocks to pass (0: none).
+  void olhou(std::size_t saltou) {
+    recuo = saltou ? 1 : std::min<std::size_t>(2 * recuo, 64);
+    blocos = recuo;
+  }
+};
 
 // What a stretch counted with bloco_cadeias adds to the count.
 inline void sai_cadeias(Corrida &r, const Cadeias &c) {

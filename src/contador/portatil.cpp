@@ -136,9 +136,39 @@ inline bool segue_em_blocos(std::size_t blocos, int64_t achados, const Swar &s) 
   return blocos == blocos_trecho && 4 * std::size_t(achados) >= (1 + s.distintos) * blocos;
 }
 
+// The first x from `desde` where the text stops repeating with g (t[x] !=
+// t[x - g]), compared eight bytes at a time: 64 bytes of the text XORed
+// with themselves g bytes back, and one test per 64 while they hold. Stops
+// without one where a further 64 bytes would pass `limite`. The first byte
+// that differs is the lowest of the XOR in memory order, whichever end of
+// the word that is.
+std::size_t fim_da_repeticao(const PlanoPar &p, std::size_t desde, std::size_t g,
+                             std::size_t limite) {
+  const Byte *t = p.t;
+  std::size_t x = desde;
+  for (; x + 64 <= limite; x += 64) {
+    uint64_t d = 0;
+    for (std::size_t q = 0; q < 64; q += 8)
+      d |= oito(t + x + q) ^ oito(t + x - g + q);
+    if (d == 0)
+      continue;
+    for (std::size_t q = 0;; q += 8)
+      if (const uint64_t e = oito(t + x + q) ^ oito(t + x - g + q)) {
+#if __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+        return x + q + std::size_t(__builtin_clzll(e)) / 8;
+#else
+        return x + q + std::size_t(__builtin_ctzll(e)) / 8;
+#endif
+      }
+  }
+  return x;
+}
+
 // em_blocos for a word of a longer period whose chains never meet
 // (por_cadeias, par.h): each block by bloco_cadeias, which is told the
-// candidates among the P starts before `c`.
+// candidates among the P starts before `c`. Where the last two matches of a
+// block say the text may repeat their gap, the stretch that does is counted
+// by arithmetic (salta_repeticao, par.h), as at the vector levels.
 template <unsigned P, unsigned S>
 std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std::size_t c) {
   uint64_t anterior = 0;
@@ -146,12 +176,29 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
     if (casa(p, c - k))
       anterior |= uint64_t(1) << (64 - k);
   Cadeias e = entra_cadeias(p, r, anterior, c);
+  Espera espera;
+  // (The block it goes on from is read whole, 72 bytes, and the compare
+  // looks 64 bytes at a time: the stretch ends 128 bytes before the text.)
+  const std::size_t limite = p.n >= 256 ? p.n - 128 : 0;
   for (;;) {
     const int64_t antes = e.total;
     std::size_t blocos = 0;
-    for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64)
+    for (; blocos < blocos_trecho && cabe(p, c); ++blocos, c += 64) {
       bloco_cadeias<P, S>(p, e, mascara_swar(p, s, c), c);
-    if (!segue_em_blocos(blocos, e.total - antes, s))
+      if (!espera.acabou())
+        continue;
+      const std::size_t k = salta_repeticao<P, S>(
+          p, e, c, limite,
+          [&](std::size_t desde, std::size_t g, std::size_t fim) {
+            return fim_da_repeticao(p, desde, g, fim);
+          },
+          [&](std::size_t segue) { return mascara_swar(p, s, segue); });
+      espera.olhou(k);
+      blocos += k;
+      c += 64 * k;
+    }
+    // (A stretch that passed repeating text holds more blocks than most.)
+    if (!segue_em_blocos(std::min(blocos, blocos_trecho), e.total - antes, s))
       break;
   }
   sai_cadeias(r, e);

@@ -32,6 +32,8 @@ enum class Atalho : unsigned {
   longa_por_corridas,    // words of 17 to 32 bytes mostly one run: bytes of dense stretches by
                          // doublings
   lider_permutado,       // characters: blocks whose leads one byte permute classified (VBMI)
+  bloco_lembrado, // words of one repeated byte: bytes of groups of blocks counted as one kept
+                  // before
   quantos
 };
 
