@@ -40,6 +40,8 @@ public:
   virtual ~TestWithParam() = default;
   virtual void SetUp() {}
   virtual void TestBody() = 0;
+  // Whether SetUp (a base's, say) has skipped the case already.
+  static bool IsSkipped();
   const T &GetParam() const { return *parametro_; }
   const T *parametro_ = nullptr;
 };
@@ -71,6 +73,12 @@ inline std::string &pulo_do_caso() {
   static std::string motivo;
   return motivo;
 }
+} // namespace interno
+
+template <class T> bool TestWithParam<T>::IsSkipped() { return !interno::pulo_do_caso().empty(); }
+
+namespace interno {
+
 inline std::vector<std::string> &rastros() {
   static std::vector<std::string> r;
   return r;
