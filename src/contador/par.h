@@ -186,6 +186,12 @@ inline PlanoPar amplo(const PlanoPar &p) {
   return a;
 }
 
+// The bits that differ between the 16 bytes at t + o and at w + o.
+[[gnu::always_inline]] inline uint64_t difere16(const Byte *t, const Byte *w, std::size_t o) {
+  return (carrega<uint64_t>(t + o) ^ carrega<uint64_t>(w + o)) |
+         (carrega<uint64_t>(t + o + 8) ^ carrega<uint64_t>(w + o + 8));
+}
+
 // Whether the word is at `t`. Short words are compared with two overlapping
 // loads each way. Longer ones compare up to 32 bytes in one go, with
 // overlapping loads and no branch until the end: where near misses are
@@ -198,10 +204,7 @@ inline PlanoPar amplo(const PlanoPar &p) {
   bool igual;
   if (m >= 16) {
     const std::size_t a = m < 32 ? m - 16 : 16; // the two loads that end the first 32 or m
-    const uint64_t x = (carrega<uint64_t>(t) ^ carrega<uint64_t>(w)) |
-                       (carrega<uint64_t>(t + 8) ^ carrega<uint64_t>(w + 8)) |
-                       (carrega<uint64_t>(t + a) ^ carrega<uint64_t>(w + a)) |
-                       (carrega<uint64_t>(t + a + 8) ^ carrega<uint64_t>(w + a + 8));
+    const uint64_t x = difere16(t, w, 0) | difere16(t, w, a);
     if (x != 0) {
       gasto += custo_falso;
       return false;
@@ -213,10 +216,7 @@ inline PlanoPar amplo(const PlanoPar &p) {
       // found by its first bytes on every line, where a library call per
       // line to compare the rest cost a tenth of the run.
       const std::size_t b = m - 32;
-      igual = ((carrega<uint64_t>(t + b) ^ carrega<uint64_t>(w + b)) |
-               (carrega<uint64_t>(t + b + 8) ^ carrega<uint64_t>(w + b + 8)) |
-               (carrega<uint64_t>(t + b + 16) ^ carrega<uint64_t>(w + b + 16)) |
-               (carrega<uint64_t>(t + b + 24) ^ carrega<uint64_t>(w + b + 24))) == 0;
+      igual = (difere16(t, w, b) | difere16(t, w, b + 16)) == 0;
     } else {
       igual = std::memcmp(t + 32, w + 32, m - 32) == 0;
     }
