@@ -2245,32 +2245,33 @@ TEST_P(Caracteres, FormsWhereTheQuickTestOfEverySequenceHandsOver) {
 }
 
 // Where the careful count adds up what blocks cover in byte lanes, it sums
-// the lanes every 85 blocks (5440 bytes from where the careful stretch
-// starts), before one can pass 255. Four-byte characters aligned alike in
-// every block add 3 to the same lanes of each, the most a lane can gain: the
-// text opens with an overlong E0 80 (so the careful stretch starts at its
-// first byte) and then holds only emoji up to each form, which ends a few
-// bytes either side of that sum, and emoji again after it. Every counter
+// the lanes before one can pass 255: every 85 blocks from where the careful
+// stretch starts at AVX-512 (a lane gains at most 3 a block), 42 at AVX2
+// (two vectors a block) and 21 at SSE2 (four). Four-byte characters aligned
+// alike in every block add that most to the same lanes of each: the text
+// opens with an overlong E0 80 (so the careful stretch starts at its first
+// byte) and then holds only emoji up to each form, which ends a few bytes
+// either side of each level's sum, and emoji again after it. Every counter
 // against the rule.
 TEST_P(Caracteres, FormsWhereTheCarefulCountSumsItsLanes) {
   const std::string emoji = repete("\xF0\x9F\x98\x80", 2000);
   const std::string_view abertura = "\xE0\x80";
-  constexpr std::size_t soma = 85 * 64;
   for (const std::string_view forma : formas)
-    for (std::size_t fim = soma - 4; fim <= soma + 4; ++fim) {
-      const std::size_t inicio = fim - forma.size() - abertura.size();
-      // Whole characters only, then ASCII up to the form.
-      const std::size_t inteiros = inicio / 4 * 4;
-      const std::string texto = std::string(abertura) + emoji.substr(0, inteiros) +
-                                std::string(inicio - inteiros, 'a') + std::string(forma) +
-                                emoji.substr(0, 4000);
-      SCOPED_TRACE(testing::Message()
-                   << testing::PrintToString(std::string(forma)) << " ending at " << fim);
-      for (const std::string &t : {texto, texto.substr(0, fim)}) {
-        const Copia copia(t, fim % 7);
-        ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_pela_tabela(t));
+    for (const std::size_t soma : {21 * 64, 42 * 64, 85 * 64})
+      for (std::size_t fim = soma - 4; fim <= soma + 4; ++fim) {
+        const std::size_t inicio = fim - forma.size() - abertura.size();
+        // Whole characters only, then ASCII up to the form.
+        const std::size_t inteiros = inicio / 4 * 4;
+        const std::string texto = std::string(abertura) + emoji.substr(0, inteiros) +
+                                  std::string(inicio - inteiros, 'a') + std::string(forma) +
+                                  emoji.substr(0, 4000);
+        SCOPED_TRACE(testing::Message()
+                     << testing::PrintToString(std::string(forma)) << " ending at " << fim);
+        for (const std::string &t : {texto, texto.substr(0, fim)}) {
+          const Copia copia(t, fim % 7);
+          ASSERT_EQ(GetParam().conta(copia.vista()), caracteres_pela_tabela(t));
+        }
       }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryCounter, Caracteres, testing::ValuesIn(contadores()),
