@@ -1121,8 +1121,9 @@ TEST_P(Densos, LongWordsOnLogLinesHandOverAfterEveryMatchBeforeIt) {
         plano.permitido = permitido;
         const Parcial p = par(e.texto, plano, folga);
         entregas += p.desistiu != SIZE_MAX;
-        if (permitido != 0 && folga == folga_padrao)
+        if (permitido != 0 && folga == folga_padrao) {
           EXPECT_EQ(p.desistiu, SIZE_MAX);
+        }
         const std::size_t ate = std::min(p.desistiu, e.texto.size());
         EXPECT_EQ(p.total,
                   ocorrencias_ingenuas(std::string_view(e.texto).substr(0, ate), e.palavra))
@@ -1768,10 +1769,8 @@ std::vector<Visto> vistos() {
   std::string seguidos;
   while (seguidos.size() < 200000)
     seguidos += gerador() % 5 ? "usuario joao.silva " : "usuario maria ";
-  // (Not a user name, whose pair is in place about once a block: its
-  // candidate is compared with no branch, below.)
-  v.push_back({"a_user_name_in_a_log_not_slid", Atalho::longa_deslizando, usuarios,
-               "usuario joao.silva", false, false, sempre});
+  v.push_back({"a_user_name_in_a_log_slid", Atalho::longa_deslizando, usuarios,
+               "usuario joao.silva", false, true, desliza_64_em});
   v.push_back({"a20_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(20, 'a') + "b",
                false, true, desliza_64_em});
   v.push_back({"a31_b_in_runs_slid", Atalho::longa_deslizando, corridas, std::string(31, 'a') + "b",
