@@ -285,6 +285,28 @@ const std::string &registro_usuarios() {
   }();
   return s;
 }
+// A log of twenty distinct lines, each line one of them at random: the
+// same session opened again and again. A whole line of session 1 is found
+// on the lines of sessions 1 and 10 to 19, about every other one, and its
+// first bytes on every line.
+const std::string &log_repetido() {
+  static const std::string s = [] {
+    std::mt19937_64 gerador(43);
+    std::string linhas[20];
+    for (std::size_t k = 0; k < std::size(linhas); ++k) {
+      const auto dois = [&](uint64_t v) { return (v < 10 ? "0" : "") + std::to_string(v); };
+      linhas[k] = "2026-12-16 10:" + dois(gerador() % 60) + ":" + dois(gerador() % 60) +
+                  " INFO servico iniciado usuario joao.silva sessao " + std::to_string(k) + "\r\n";
+    }
+    std::string r;
+    r.reserve(tamanho + 128);
+    while (r.size() < tamanho)
+      r += linhas[gerador() % std::size(linhas)];
+    r.resize(tamanho);
+    return r;
+  }();
+  return s;
+}
 const std::string &corridas_a() {
   static const std::string s = [] {
     std::mt19937_64 gerador(37);
@@ -480,6 +502,10 @@ BENCHMARK_CAPTURE(conta, prosa_12_espacos, prosa_ascii, "            ")->Apply(n
 BENCHMARK_CAPTURE(conta, a20b_em_corridas, corridas_a, std::string(20, 'a') + "b")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, a31b_em_corridas, corridas_a, std::string(31, 'a') + "b")->Apply(niveis);
 BENCHMARK_CAPTURE(conta, usuario_18_em_registro, registro_usuarios, "usuario joao.silva")
+    ->Apply(niveis);
+// A whole log line of 49 bytes, its first bytes on every line of the log.
+BENCHMARK_CAPTURE(conta, linha_49_em_log, log_repetido,
+                  "INFO servico iniciado usuario joao.silva sessao 1")
     ->Apply(niveis);
 // Short words between spaces, bordered by the space: the commonest words of
 // Portuguese prose, in about one block in five.

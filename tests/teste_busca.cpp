@@ -783,6 +783,41 @@ std::string linhas_recuadas(std::mt19937_64 &gerador, std::size_t tamanho) {
   return t;
 }
 
+// Words of 17 to 64 bytes (and one past) on log lines, their pair in place
+// about once a block: every other line holds the word, the others a near
+// miss wrong in one byte of it, each byte in turn, so that a compare that
+// skipped a byte of the word, or looked one past it, counts a near miss.
+// Lines of 20 to 99 bytes put the candidates at every place of a block and
+// of the text's end. And a word with a border whose overlapping matches
+// fall in two blocks, where greedy counts only the first.
+struct EmLinhas {
+  std::string nome, texto, palavra;
+};
+std::vector<EmLinhas> em_linhas() {
+  std::mt19937_64 gerador(4949);
+  std::vector<EmLinhas> v;
+  const std::string frase =
+      "usuario joao.silva sessao 1 INFO servico iniciado no terminal 7 da sala 2";
+  for (const std::size_t m : {17, 18, 31, 32, 33, 49, 63, 64, 65}) {
+    const std::string w = frase.substr(0, m);
+    std::string t;
+    for (std::size_t k = 0; t.size() < 30000; ++k) {
+      std::string linha = w;
+      if (k % 2)
+        linha[k / 2 % m] ^= 0x20;
+      t += aleatorio(gerador, "abcdefgh \r\n", 20 + gerador() % 80) + linha;
+    }
+    v.push_back({std::to_string(m) + "_bytes_on_log_lines", t, w});
+  }
+  std::string sobrepostos;
+  while (sobrepostos.size() < 30000)
+    sobrepostos += aleatorio(gerador, "abcdefgh \n", 20 + gerador() % 80) +
+                   (gerador() % 2 ? "usuario joao.silva usuario joao.silva usuario"
+                                  : "usuario joao.silva usuario");
+  v.push_back({"overlapping_names_across_blocks", sobrepostos, "usuario joao.silva usuario"});
+  return v;
+}
+
 std::vector<Denso> densos() {
   std::mt19937_64 gerador(8080);
   const std::string recuado = linhas_recuadas(gerador, 6000);
@@ -1015,6 +1050,8 @@ std::vector<Denso> densos() {
     }
     v.push_back({std::to_string(m) + "_bytes_wrong_in_one_byte", t, w});
   }
+  for (auto &[nome, texto, palavra] : em_linhas())
+    v.push_back({nome, texto, palavra});
   return v;
 }
 
@@ -1066,6 +1103,34 @@ TEST(DensosPortatil, HandOverCountsEveryMatchBeforeIt) {
   }
   // (The long words' rows are there to hand over: short runs before a "b"
   // put their pair in place where the word is not.)
+  EXPECT_LT(0, entregas);
+}
+
+// Each level's pair kernel alone on the log lines, with budgets down to
+// none and no allowance per byte, so that it hands over at the first false
+// candidate it is charged for: what it counted is exactly the matches
+// before that point, and with the default budget it counts them all.
+TEST_P(Densos, LongWordsOnLogLinesHandOverAfterEveryMatchBeforeIt) {
+  const NucleoPar par = nucleos_do_nivel(GetParam().nivel).par;
+  int entregas = 0;
+  for (const EmLinhas &e : em_linhas()) {
+    SCOPED_TRACE(e.nome);
+    PlanoPar plano = planeja_par_no_texto(e.palavra, periodo_de(e.palavra), e.texto);
+    for (const uint64_t permitido : {plano.permitido, uint64_t(0)})
+      for (const uint64_t folga : {folga_padrao, uint64_t(5000), uint64_t(0)}) {
+        plano.permitido = permitido;
+        const Parcial p = par(e.texto, plano, folga);
+        entregas += p.desistiu != SIZE_MAX;
+        if (permitido != 0 && folga == folga_padrao) {
+          EXPECT_EQ(p.desistiu, SIZE_MAX);
+        }
+        const std::size_t ate = std::min(p.desistiu, e.texto.size());
+        EXPECT_EQ(p.total,
+                  ocorrencias_ingenuas(std::string_view(e.texto).substr(0, ate), e.palavra))
+            << "handed over at " << p.desistiu << ", allowance " << permitido << ", budget "
+            << folga;
+      }
+  }
   EXPECT_LT(0, entregas);
 }
 
@@ -1747,6 +1812,33 @@ std::vector<Visto> vistos() {
   const std::string quase = "abbabaabbbababbabbaab";
   v.push_back({"planted_near_misses_not_slid", Atalho::longa_deslizando,
                plantado(quase, 200000, 1, {3000, 90000}), quase, false, false, sempre});
+  // Words of 17 to 64 bytes whose pair is in place about once a block,
+  // about half the time at a near miss, at every vector level: a whole log
+  // line of 49 bytes on every other line (its first bytes on all), near
+  // misses of a user name. Not the user name where its pair is in place at
+  // its matches alone, nor a rare long word in letters, which is sparse,
+  // nor a word of 65 bytes (nor a word mostly one run, where the level
+  // counts it by doublings: see above).
+  std::mt19937_64 sessoes(49);
+  std::string linhas_de_log[20], log_repetido;
+  for (std::size_t k = 0; k < std::size(linhas_de_log); ++k)
+    linhas_de_log[k] = "2026-12-16 10:" + std::to_string(10 + sessoes() % 50) + ":" +
+                       std::to_string(10 + sessoes() % 50) +
+                       " INFO servico iniciado usuario joao.silva sessao " + std::to_string(k) +
+                       "\r\n";
+  while (log_repetido.size() < 200000)
+    log_repetido += linhas_de_log[sessoes() % std::size(linhas_de_log)];
+  const std::string linha_49 = "INFO servico iniciado usuario joao.silva sessao 1";
+  v.push_back({"a_user_name_in_a_log_not_compared", Atalho::longa_conferida, usuarios,
+               "usuario joao.silva", false, false, sempre});
+  v.push_back({"a_whole_log_line_compared", Atalho::longa_conferida, log_repetido, linha_49, false,
+               true, vetorial});
+  v.push_back({"near_misses_of_a_user_name_compared", Atalho::longa_conferida, quase_nomes,
+               "usuario joao.silva", false, true, vetorial});
+  v.push_back({"a_rare_long_word_in_letters_not_compared", Atalho::longa_conferida, letras,
+               "quixotescamente-pelo", false, false, sempre});
+  v.push_back({"a_65_byte_line_not_compared", Atalho::longa_conferida, log_repetido,
+               linha_49 + "0\r\n2026-12-16 10", false, false, sempre});
   return v;
 }
 

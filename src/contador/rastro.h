@@ -34,6 +34,9 @@ enum class Atalho : unsigned {
   lider_permutado,       // characters: blocks whose leads one byte permute classified (VBMI)
   bloco_lembrado, // words of one repeated byte: bytes of groups of blocks counted as one kept
                   // before
+  // words of 17 to 64 bytes: bytes of dense stretches whose blocks' one
+  // candidate was compared with no branch
+  longa_conferida,
   quantos
 };
 
