@@ -1837,6 +1837,19 @@ std::vector<Visto> vistos() {
                "usuario joao.silva", false, true, vetorial});
   v.push_back({"a_rare_long_word_in_letters_not_compared", Atalho::longa_conferida, letras,
                "quixotescamente-pelo", false, false, sempre});
+  // A bordered name among near misses of it: when two of its matches
+  // overlap, the later one's candidate often falls in the next block, where
+  // it must be skipped as inside the match before.
+  std::string sobrepostos;
+  while (sobrepostos.size() < 200000) {
+    const auto sorte = gerador() % 8;
+    sobrepostos += aleatorio(gerador, "bcdefgh \n", 20 + gerador() % 60) +
+                   (sorte < 3   ? "usuario joao.silva usuario joao.silva usuario"
+                    : sorte < 5 ? "usuario joao.silva usuario"
+                                : "usuario joao.silvo usuario");
+  }
+  v.push_back({"overlapping_bordered_names_compared", Atalho::longa_conferida, sobrepostos,
+               "usuario joao.silva usuario", false, true, vetorial});
   v.push_back({"a_65_byte_line_not_compared", Atalho::longa_conferida, log_repetido,
                linha_49 + "0\r\n2026-12-16 10", false, false, sempre});
   return v;
