@@ -34,6 +34,12 @@ enum class Atalho : unsigned {
   lider_permutado,       // characters: blocks whose leads one byte permute classified (VBMI)
   bloco_lembrado, // words of one repeated byte: bytes of groups of blocks counted as one kept
                   // before
+  // bordered words of a longer period: bytes of dense blocks with no two
+  // candidates a period apart, counted by a popcount
+  cadeias_sem_elo,
+  // bordered words of a longer period: bytes of dense blocks counted chain by
+  // chain
+  cadeias_com_elo,
   quantos
 };
 
