@@ -647,6 +647,27 @@ std::string extensao(std::string_view w, std::size_t fase, std::size_t n) {
   return s;
 }
 
+// Prose of short words, the commonest ones among them, where " de ", " a ",
+// " o " and " e " are dense but never follow themselves: a block of it has no
+// two candidates of one of them a period apart.
+std::string prosa_curta(std::size_t tamanho, uint64_t semente) {
+  std::mt19937_64 gerador(semente);
+  const std::string_view palavras[] = {"de",  "a",  "o",  "e",  "casa", "que",
+                                       "uma", "do", "da", "em", "não",  "se"};
+  std::string t;
+  std::size_t anterior = std::size(palavras);
+  while (t.size() < tamanho) {
+    std::size_t k;
+    do
+      k = gerador() % std::size(palavras);
+    while (k == anterior);
+    anterior = k;
+    t += palavras[k];
+    t += gerador() % 12 ? " " : ", ";
+  }
+  return t;
+}
+
 class Corridas : public PorNivel<NivelNomeado> {
 protected:
   void confere(std::string_view texto, std::string_view palavra) {
@@ -740,6 +761,33 @@ TEST_P(Corridas, RepeatingTextWithAGlitchAtEveryOffset) {
       texto[1900 + o] = glitches[o % 3][0];
       confere(texto, r.palavra);
     }
+  }
+}
+
+// Short bordered words in prose (" de ", " a "), whose dense blocks mostly
+// have no two candidates a period apart and are counted by a popcount, with
+// a chain of the word (" de de de") planted across a block's edge, a
+// stretch's edge and the text's last bytes, at every offset from ten bytes
+// before to ten after and of one to four matches: a chain that starts at a
+// block's very first byte or ends at its last, one that starts in a block
+// with no chain of two and goes on into the next, the last match of a text
+// inside a block counted by popcount.
+TEST_P(Corridas, BorderedWordsInProseWithChainsAcrossEdges) {
+  const std::string prosa = prosa_curta(20000, 3);
+  for (const std::string_view palavra : {" de ", " a "}) {
+    const std::size_t p = periodo_ingenuo(palavra);
+    for (const std::size_t borda :
+         {std::size_t(4096), std::size_t(64 * 16 + 16384), prosa.size() - 128, prosa.size() - 64})
+      for (std::size_t n = 1; n <= 4; ++n) {
+        const std::string cadeia = extensao(palavra, 0, n * p + 1);
+        for (std::size_t o = borda - 10; o <= borda + 10 && o + cadeia.size() <= prosa.size();
+             ++o) {
+          std::string texto = prosa;
+          texto.replace(o, cadeia.size(), cadeia);
+          SCOPED_TRACE("chain of " + std::to_string(n) + " at " + std::to_string(o));
+          confere(texto, palavra);
+        }
+      }
   }
 }
 
@@ -1611,6 +1659,21 @@ std::vector<Visto> vistos() {
   v.push_back(
       {"aba_in_aab", Atalho::cadeias_em_fase, repete("aab", 70000), "aba", false, true, sempre});
   v.push_back({"blank_crlf_lines", Atalho::cadeias_em_fase, crlf, "\r\n\r\n", false, true, sempre});
+  // Of those, a block with no two candidates a period apart is a popcount:
+  // " de " and " a " in prose, nearly all of its blocks; " a " in " a a xa
+  // a a..." goes chain by chain in every block, and prose never does.
+  const std::string prosa = prosa_curta(200000, 9);
+  std::mt19937_64 elo(13);
+  std::string elos;
+  while (elos.size() < 200000)
+    elos += elo() % 2 ? " a a" : " a a xa";
+  for (const std::string_view w : {" de ", " a "}) {
+    v.push_back({"popcount_for_\"" + std::string(w) + "\"_in_prose", Atalho::cadeias_sem_elo, prosa,
+                 std::string(w), false, true, sempre});
+    v.push_back({"no_chains_of_\"" + std::string(w) + "\"_in_prose", Atalho::cadeias_com_elo, prosa,
+                 std::string(w), false, false, sempre});
+  }
+  v.push_back({"chains_of_a", Atalho::cadeias_com_elo, elos, " a ", false, true, sempre});
   v.push_back({"phases_not_for_one_byte", Atalho::cadeias_em_fase, corridas_de("aa", 200000), "aa",
                false, false, sempre});
   v.push_back({"phases_not_past_eight", Atalho::cadeias_em_fase, corridas_de("e de e", 200000),

@@ -332,7 +332,21 @@ struct Cadeias {
   int64_t total = 0;
   std::size_t proximo = 0; // where the last match counted here ends (0: none)
   uint64_t escolhidos = 0; // the matches of the last block, by start
+  // The last block with no chain of two that had a match, and its matches,
+  // when it came after the match `proximo` tells of (ultima 0: none did):
+  // such a block leaves its last match's end to be worked out at the end.
+  uint64_t ultima = 0;
+  std::size_t base_ultima = 0;
 };
+
+// `fase` after a block with no chain of two: the phase is then worked out
+// from that block's candidates, by the next block, if a chain crosses.
+inline constexpr std::size_t fase_do_anterior = SIZE_MAX;
+
+// Where the last match counted into `c` ends (0: none).
+inline std::size_t proximo_de(const PlanoPar &p, const Cadeias &c) {
+  return c.ultima ? c.base_ultima + std::size_t(63 - __builtin_clzll(c.ultima)) + p.m : c.proximo;
+}
 
 // The stride of a word of NC bytes and period P: the least multiple of P
 // not under NC.
@@ -406,6 +420,26 @@ template <unsigned P, unsigned S>
   // Candidates with one P before them (in the block before, for the first
   // P starts).
   const uint64_t ligados = mascara & ((mascara << P) | (c.anterior >> (64 - P)));
+  if (ligados == 0) [[likely]] {
+    // No chain of two (the usual case in prose, and "aba" in "aabaab..."):
+    // every candidate is a match, each a chain of its own. Nothing here
+    // depends on whether the block has one, which in prose is a coin that
+    // comes up one time in five: a branch on it missed about as often. The
+    // phase and the last match's end are left for a block that needs them.
+    QUORVEX_PASSOU(Atalho::cadeias_sem_elo, 64);
+    c.anterior = mascara;
+    c.total += __builtin_popcountll(mascara);
+    c.escolhidos = mascara;
+    c.fase = fase_do_anterior;
+    c.ultima = mascara ? mascara : c.ultima;
+    c.base_ultima = mascara ? base : c.base_ultima;
+    return;
+  }
+  // A chain that crosses from a block with no chain of two starts at that
+  // block's last candidate, within P of its end, and its next match lies S on.
+  QUORVEX_PASSOU(Atalho::cadeias_com_elo, 64);
+  if (c.fase == fase_do_anterior)
+    c.fase = std::size_t(63 - __builtin_clzll(c.anterior | 1)) + S - 64;
   c.anterior = mascara;
   constexpr uint64_t marcos = [] {
     uint64_t m = 0;
@@ -415,12 +449,7 @@ template <unsigned P, unsigned S>
   }();
   std::size_t fase = 0;
   uint64_t escolhidos, inicios;
-  if (ligados == 0) {
-    // No chain of two (the usual case in prose, and "aba" in "aabaab..."):
-    // every candidate is a match, each a chain of its own.
-    escolhidos = mascara;
-    inicios = mascara & ~uint64_t(1);
-  } else if (ligados == mascara) {
+  if (ligados == mascara) {
     // One chain through the block from the one before ("abab..."): its
     // matches are the marks at its phase.
     fase = c.fase;
@@ -457,8 +486,10 @@ template <unsigned P, unsigned S>
   }
   c.total += __builtin_popcountll(escolhidos);
   c.escolhidos = escolhidos;
-  if (escolhidos)
+  if (escolhidos) {
     c.proximo = base + std::size_t(63 - __builtin_clzll(escolhidos)) + p.m;
+    c.ultima = 0;
+  }
   // The phase of the next block's crossing chain, if one crosses: that of
   // the block's last run, which is the run at bit 0 moved on by 64 when no
   // other starts after it, else the last one to start, from its length.
@@ -501,6 +532,7 @@ inline std::size_t conta_repeticao(const PlanoPar &p, Cadeias &c, std::size_t b,
   const std::size_t k = (fim - b - p.m) / g;
   c.total += int64_t(k);
   c.proximo = b + k * g + p.m;
+  c.ultima = 0;
   return k;
 }
 
@@ -553,10 +585,10 @@ struct Espera {
 };
 
 // What a stretch counted with bloco_cadeias adds to the count.
-inline void sai_cadeias(Corrida &r, const Cadeias &c) {
+inline void sai_cadeias(const PlanoPar &p, Corrida &r, const Cadeias &c) {
   r.total += c.total;
-  if (c.proximo)
-    r.proximo = c.proximo;
+  if (const std::size_t proximo = proximo_de(p, c))
+    r.proximo = proximo;
 }
 
 // Consumes the candidates of the 64 starts from `base` (bit k = start

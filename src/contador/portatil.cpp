@@ -201,7 +201,7 @@ std::size_t em_blocos_cadeias(const PlanoPar &p, const Swar &s, Corrida &r, std:
     if (!segue_em_blocos(std::min(blocos, blocos_trecho), e.total - antes, s))
       break;
   }
-  sai_cadeias(r, e);
+  sai_cadeias(p, r, e);
   return c;
 }
 

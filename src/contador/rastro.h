@@ -37,6 +37,12 @@ enum class Atalho : unsigned {
   // words of 17 to 64 bytes: bytes of dense stretches whose blocks' one
   // candidate was compared with no branch
   longa_conferida,
+  // bordered words of a longer period: bytes of dense blocks with no two
+  // candidates a period apart, counted by a popcount
+  cadeias_sem_elo,
+  // bordered words of a longer period: bytes of dense blocks counted chain by
+  // chain
+  cadeias_com_elo,
   quantos
 };
 
